@@ -1,0 +1,76 @@
+#pragma once
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include <atomic>
+#include <memory>
+
+/** The host-facing processor of Zorvane: buses, parameters, the values published
+    for the editor and the settings file.
+*/
+class KrelmoxAudioProcessor : public juce::AudioProcessor
+{
+public:
+    KrelmoxAudioProcessor();
+    ~KrelmoxAudioProcessor() override;
+
+    const juce::String getName() const override;
+
+    void prepareToPlay (double sampleRate, int samplesPerBlock) override;
+    void releaseResources() override;
+    void processBlock (juce::AudioBuffer<float>&, juce::MidiBuffer&) override;
+    using juce::AudioProcessor::processBlock;
+
+    double getTailLengthSeconds() const override;
+    bool acceptsMidi() const override;
+    bool producesMidi() const override;
+    bool isMidiEffect() const override;
+
+    juce::AudioProcessorEditor* createEditor() override;
+    bool hasEditor() const override;
+
+    int getNumPrograms() override;
+    int getCurrentProgram() override;
+    void setCurrentProgram (int index) override;
+    const juce::String getProgramName (int index) override;
+    void changeProgramName (int index, const juce::String& newName) override;
+
+    void getStateInformation (juce::MemoryBlock& destData) override;
+    void setStateInformation (const void* data, int sizeInBytes) override;
+
+    bool isBusesLayoutSupported (const BusesLayout& layouts) const override;
+
+    /** The settings file: a visible folder in the home directory on Linux would be
+        rude, so there it lives under the XDG configuration folder. */
+    static juce::PropertiesFile::Options makeSettingsOptions();
+    static juce::File getSettingsFile();
+
+    juce::StringArray programNames;
+    bool loadInitOnFirstPrepare = true;
+
+    std::atomic<int> windowSize;
+
+    // Written by the audio thread, polled by the editor.
+    std::atomic<float> differenceLevel { 0.0f };
+    std::atomic<float> decimRateShown { 48000.0f };
+    std::atomic<float>* sRateParameter = nullptr;
+    std::atomic<float> rangeShown { 0.0f };
+    std::atomic<float>* rangeParameter = nullptr;
+    std::atomic<float> bitsShown { 16.0f };
+    std::atomic<float>* bitsParameter = nullptr;
+    std::atomic<float> envShown { 0.0f };
+    std::atomic<float>* envParameter = nullptr;
+    std::atomic<float> mixShown { 100.0f };
+    std::atomic<float>* mixParameter = nullptr;
+
+    std::shared_ptr<juce::PropertiesFile> settings;
+
+    juce::AudioProcessorValueTreeState apvts;
+
+    static juce::AudioProcessorValueTreeState::ParameterLayout createParameterLayout();
+
+private:
+    void openSettings();
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (KrelmoxAudioProcessor)
+};
