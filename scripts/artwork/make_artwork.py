@@ -353,6 +353,9 @@ def draw_cracks(cr):
 def flumox(excited):
     s, cr = surface(1000, 1000)
     draw_body(cr, 1.0 if excited else 0.0)
+    # Everything after the body only paints over it and never changes its coverage,
+    # which keeps the two silhouettes identical.
+    cr.set_operator(cairo.OPERATOR_ATOP)
     draw_band(cr)
     if excited:
         draw_excited_face(cr)
