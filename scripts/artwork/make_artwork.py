@@ -15,7 +15,7 @@ import math
 import os
 
 import cairo
-from PIL import Image
+from PIL import Image, ImageChops
 
 ROOT = os.path.normpath(os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", ".."))
 OUT = os.path.join(ROOT, "resources")
@@ -30,6 +30,10 @@ ICON_COLOUR = "#42DFB0"  # the editor swaps exactly this colour, so icons use no
 def rgb(hex_colour, alpha=1.0):
     h = hex_colour.lstrip("#")
     return (int(h[0:2], 16) / 255.0, int(h[2:4], 16) / 255.0, int(h[4:6], 16) / 255.0, alpha)
+
+
+def rgb_bytes(hex_colour):
+    return [int(round(c * 255)) for c in rgb(hex_colour)[:3]]
 
 
 def surface(width, height):
@@ -221,52 +225,36 @@ EYE_L, EYE_R, EYE_Y = 398.0, 602.0, 560.0
 
 
 def draw_calm_face(cr):
-    # Blush.
+    """Serene: eyes closed in two soft downward arcs with lashes, a small smile."""
     for x in (330, 670):
-        soft_ellipse(cr, x, 660, 62, 34, "#F28A8A", 0.45)
-    # Relaxed eyes: dark ovals under heavy lids.
-    for x in (EYE_L, EYE_R):
-        cr.save()
-        cr.translate(x, EYE_Y)
-        cr.scale(1.0, 1.2)
-        cr.arc(0, 0, 46, 0, 2 * math.pi)
-        cr.restore()
+        soft_ellipse(cr, x, 652, 64, 34, "#F28A8A", 0.5)
+    cr.set_line_cap(cairo.LINE_CAP_ROUND)
+    cr.set_line_join(cairo.LINE_JOIN_ROUND)
+    for x, outward in ((EYE_L, -1), (EYE_R, 1)):
+        cr.move_to(x - 48, EYE_Y - 4)
+        cr.curve_to(x - 28, EYE_Y + 30, x + 28, EYE_Y + 30, x + 48, EYE_Y - 4)
         cr.set_source_rgba(*rgb(INK))
-        cr.fill()
-        # Lid: the top half of the eye in shell colour with a lash line.
-        cr.save()
-        cr.translate(x, EYE_Y)
-        cr.scale(1.0, 1.2)
-        cr.arc(0, 0, 50, math.pi, 2 * math.pi)
-        cr.line_to(50, 2)
-        cr.curve_to(30, 12, -30, 12, -50, 2)
-        cr.close_path()
-        cr.restore()
-        cr.set_source_rgba(*rgb("#F6E9D3"))
-        cr.fill()
-        cr.move_to(x - 50, EYE_Y + 2)
-        cr.curve_to(x - 30, EYE_Y + 16, x + 30, EYE_Y + 16, x + 50, EYE_Y + 2)
-        cr.set_source_rgba(*rgb(INK))
-        cr.set_line_width(12)
-        cr.set_line_cap(cairo.LINE_CAP_ROUND)
+        cr.set_line_width(14)
         cr.stroke()
-        cr.arc(x + 14, EYE_Y + 28, 9, 0, 2 * math.pi)
-        cr.set_source_rgba(1, 1, 1, 0.9)
-        cr.fill()
-    # Brows: soft and level.
-    for x, tilt in ((EYE_L, 1), (EYE_R, -1)):
-        cr.move_to(x - 44, EYE_Y - 86 + tilt * 4)
-        cr.curve_to(x - 20, EYE_Y - 98, x + 20, EYE_Y - 98, x + 44, EYE_Y - 86 - tilt * 4)
-        cr.set_source_rgba(*rgb("#6B5443"))
-        cr.set_line_width(13)
-        cr.set_line_cap(cairo.LINE_CAP_ROUND)
+        # Two lashes at the outer corner.
+        ox = x + outward * 44
+        for dx, dy in ((outward * 20, -8), (outward * 14, 12)):
+            cr.move_to(ox, EYE_Y + 2 + dy * 0.2)
+            cr.line_to(ox + dx, EYE_Y + 2 + dy)
+            cr.set_line_width(10)
+            cr.stroke()
+    # Brows: soft, high and relaxed.
+    for x in (EYE_L, EYE_R):
+        cr.move_to(x - 40, EYE_Y - 78)
+        cr.curve_to(x - 18, EYE_Y - 92, x + 18, EYE_Y - 92, x + 40, EYE_Y - 78)
+        cr.set_source_rgba(*rgb("#8A6E58"))
+        cr.set_line_width(12)
         cr.stroke()
     # A small contented smile.
-    cr.move_to(452, 668)
-    cr.curve_to(472, 700, 528, 700, 548, 668)
+    cr.move_to(456, 664)
+    cr.curve_to(476, 694, 524, 694, 544, 664)
     cr.set_source_rgba(*rgb(INK))
     cr.set_line_width(13)
-    cr.set_line_cap(cairo.LINE_CAP_ROUND)
     cr.stroke()
 
 
@@ -329,10 +317,10 @@ def draw_excited_face(cr):
 
 def draw_cracks(cr):
     cracks = [
-        [(470, 247), (488, 300), (462, 338), (500, 392), (478, 440)],
-        [(500, 392), (548, 410), (566, 462)],
-        [(768, 520), (728, 548), (744, 596), (704, 622)],
+        CRUSH_LINE[:4],
+        [(598, 300), (540, 332), (520, 380)],
         [(238, 610), (282, 626), (268, 676), (306, 700)],
+        [(300, 400), (338, 420), (330, 458)],
     ]
     cr.save()
     egg_path(cr)
@@ -364,26 +352,48 @@ def flumox(excited):
         draw_calm_face(cr)
     draw_rim(cr)
     image = to_pil(s)
-    if excited:
-        image = crush_patches(image)
-    return image
+    return crush(image) if excited else image
 
 
-def crush_patches(image):
-    """Bit-crushes a few blocks of the excited face: coarse pixels, few colour levels."""
-    block = 25
-    small = image.resize((1000 // block, 1000 // block), Image.BOX)
+# The crack that splits the excited shell: right of it the shell is bit-crushed.
+CRUSH_LINE = [(560, 200), (598, 300), (566, 392), (622, 470), (592, 560), (650, 640),
+              (606, 736), (676, 820), (630, 1000)]
+
+
+def right_of_crush_line(x, y):
+    for (x0, y0), (x1, y1) in zip(CRUSH_LINE, CRUSH_LINE[1:]):
+        if y0 <= y <= y1:
+            return x > x0 + (x1 - x0) * (y - y0) / (y1 - y0)
+    return False
+
+
+# The crushed shell is redrawn in the face's own few colours, like old pixel art.
+CRUSH_PALETTE = ["#241C18", "#FFFFFF", "#FFF1DC", "#FAD9A8", "#F0B97E", "#D98A4A", "#FF8A7A",
+                 "#42DFB0", "#2F3A48", "#FFA41C", "#5A1620", "#F0737A", "#7A4A2A"]
+
+
+def crush(image, block=20):
+    """Coarse pixels in few colours right of the crack, on a grid of blocks."""
+    premultiplied = image.convert("RGBa")
+    small = premultiplied.resize((1000 // block, 1000 // block), Image.BOX).convert("RGBA")
+    palette = Image.new("P", (1, 1))
+    flat = [c for colour in CRUSH_PALETTE for c in rgb_bytes(colour)]
+    palette.putpalette(flat + flat[:3] * (256 - len(CRUSH_PALETTE)))
+    small = small.convert("RGB").quantize(palette=palette, dither=Image.Dither.NONE).convert("RGBA")
     coarse = small.resize((1000, 1000), Image.NEAREST)
-    levels = 4
-    coarse = coarse.point(lambda v: int(round(v / 255 * levels) * 255 / levels))
     mask = Image.new("L", (1000, 1000), 0)
-    for x, y, w, h in ((675, 700, 150, 100), (200, 400, 100, 125), (575, 275, 75, 75),
-                       (325, 850, 125, 50)):
-        mask.paste(255, (x, y, x + w, y + h))
-    # Only inside the original silhouette: the outline must stay identical to the base.
-    alpha = image.getchannel("A")
+    for by in range(0, 1000, block):
+        for bx in range(0, 1000, block):
+            if right_of_crush_line(bx + block / 2, by + block / 2):
+                mask.paste(255, (bx, by, bx + block, by + block))
+    # Only the shell crushes; the ears behind it stay whole.
+    s, cr = surface(1000, 1000)
+    egg_path(cr)
+    cr.fill()
+    mask = ImageChops.multiply(mask, to_pil(s).getchannel("A"))
     crushed = Image.composite(coarse, image, mask)
-    crushed.putalpha(alpha)
+    # The base image's coverage, untouched: the outline stays smooth and identical.
+    crushed.putalpha(image.getchannel("A"))
     return crushed
 
 
@@ -488,15 +498,22 @@ def background():
 # Logo: a round badge with a geometric K cut out of it.
 
 def k_polygons(x0, y0, h, stroke):
-    """A geometric K inside a box of height h starting at (x0, y0): stem and two arms."""
-    w = h * 0.78
-    mid = y0 + h * 0.52
+    """A geometric K inside a box of height h at (x0, y0): a stem and two arms that meet
+    on the stem, every end cut level."""
+    w = h * 0.74
+    join_y = y0 + h * 0.56
+    join_x = x0 + stroke * 0.92
+
+    def arm(tip_x, tip_y):
+        # Half of the arm's horizontal width, so that its cross-section is `stroke`.
+        angle = math.atan2(abs(tip_y - join_y), tip_x - join_x)
+        half = stroke / 2.0 / math.sin(angle)
+        return [(join_x - half, join_y), (tip_x - half, tip_y), (tip_x + half, tip_y),
+                (join_x + half, join_y)]
+
     stem = [(x0, y0), (x0 + stroke, y0), (x0 + stroke, y0 + h), (x0, y0 + h)]
-    d = stroke * 1.25
-    upper = [(x0 + stroke * 0.6, mid - d * 0.5), (x0 + w - d, y0), (x0 + w, y0),
-             (x0 + stroke * 0.6 + d, mid + d * 0.2)]
-    lower = [(x0 + stroke * 1.2, mid - d * 0.05), (x0 + w, y0 + h), (x0 + w - d, y0 + h),
-             (x0 + stroke * 0.4, mid + d * 0.55)]
+    upper = arm(x0 + w - stroke * 0.55, y0)
+    lower = arm(x0 + w - stroke * 0.4, y0 + h)
     return [stem, upper, lower], w
 
 
@@ -522,6 +539,7 @@ def logo_png(size, outline):
     ox, oy = c - w / 2 - 10 * scale, c - h / 2
     cr.set_fill_rule(cairo.FILL_RULE_WINDING)
     for poly in polys:
+        poly = oriented(poly, clockwise=True)
         cr.move_to(ox + poly[0][0], oy + poly[0][1])
         for x, y in poly[1:]:
             cr.line_to(ox + x, oy + y)
@@ -533,7 +551,7 @@ def logo_png(size, outline):
     cr.fill()
     cr.set_operator(cairo.OPERATOR_OVER)
     # The teal sample dot: the mark's one accent.
-    cr.arc(ox + w + 42 * scale, oy + h - 36 * scale, 34 * scale, 0, 2 * math.pi)
+    cr.arc(ox + w + 58 * scale, oy + h - 34 * scale, 34 * scale, 0, 2 * math.pi)
     if outline:
         cr.set_source_rgba(*rgb(TEAL))
     else:
