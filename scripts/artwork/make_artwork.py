@@ -719,7 +719,7 @@ def randomize_icon():
 
     dots = [on_face(top, ur, ul, 0.5, 0.5)]
     dots += [on_face(ul, centre, ll, u, v) for u, v in ((0.3, 0.3), (0.7, 0.7))]
-    dots += [on_face(centre, ur, bottom, u, v) for u, v in ((0.25, 0.25), (0.5, 0.5), (0.75, 0.75))]
+    dots += [on_face(centre, ur, bottom, 1 - t, t) for t in (0.22, 0.5, 0.78)]
     pips = "".join(circle_d(x, y, 1.35) for x, y in dots)
     return svg(21, 23, body + '<path d="%s" fill="%s"/>\n' % (pips, ICON_COLOUR))
 

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <stdexcept>
 
 namespace
 {
@@ -444,13 +445,15 @@ TEST (Artwork, IconsDrawInTheOneColourTheEditorReplaces)
             for (int x = 0; x < image.getWidth(); ++x)
             {
                 const auto c = image.getPixelAt (x, y);
-                if (c.getAlpha() < 200)
+                // Edge pixels blend with transparency; opaque ones must be pure, but
+                // for rounding where two anti-aliased edges meet.
+                if (c.getAlpha() < 255)
                     continue;
 
                 ++opaquePixels;
-                ASSERT_NEAR (c.getRed(), blue.getRed(), 2) << x << ", " << y;
-                ASSERT_NEAR (c.getGreen(), blue.getGreen(), 2) << x << ", " << y;
-                ASSERT_NEAR (c.getBlue(), blue.getBlue(), 2) << x << ", " << y;
+                ASSERT_NEAR (c.getRed(), blue.getRed(), 1) << x << ", " << y;
+                ASSERT_NEAR (c.getGreen(), blue.getGreen(), 1) << x << ", " << y;
+                ASSERT_NEAR (c.getBlue(), blue.getBlue(), 1) << x << ", " << y;
             }
         }
         EXPECT_GT (opaquePixels, 96 * 96 / 20);
