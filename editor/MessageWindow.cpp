@@ -3,10 +3,16 @@
 MessageWindow::MessageWindow()
 {
     addAndMakeVisible (okButton);
-    okButton.onClick = [this] { exitModalState (1); };
+    okButton.onClick = [this]
+    {
+        exitModalState (1);
+    };
 
     addAndMakeVisible (cancelButton);
-    cancelButton.onClick = [this] { exitModalState (0); };
+    cancelButton.onClick = [this]
+    {
+        exitModalState (0);
+    };
 
     addAndMakeVisible (textField);
     textField.setSelectAllWhenFocused (true);

@@ -133,19 +133,59 @@ protected:
         backdrop.setLookAndFeel (nullptr);
     }
 
-    /** Puts the stand-in editor on screen with the keyboard focus, as a host window would be. */
+    /** Puts the stand-in editor on screen, as a host window would be. */
     void showBackdrop()
     {
         ignoreXErrors();
         backdrop.addToDesktop (0);
         backdrop.setVisible (true);
+        ASSERT_NE (backdrop.getPeer(), nullptr);
+    }
 
+    /** Gives the editor's window the X keyboard focus, without which no component takes
+        the focus. Other test processes on the same X server may take it back at any time;
+        only the message loop tells JUCE so, hence tests press keys without pumping between
+        a focus check and the key. */
+    bool holdSystemFocus()
+    {
         auto* peer = backdrop.getPeer();
-        ASSERT_NE (peer, nullptr);
-        ASSERT_TRUE (MessagePump::runUntil ([peer] {
+        return MessagePump::runUntil ([peer]
+        {
             peer->grabFocus();
             return peer->isFocused();
-        }));
+        });
+    }
+
+    /** Opens a window that takes the focus, retrying while another process steals it. */
+    bool openWithFocus (Form form)
+    {
+        for (int attempt = 0; attempt < 20; ++attempt)
+        {
+            if (holdSystemFocus())
+            {
+                open (form);
+
+                if (window->hasKeyboardFocus (true))
+                    return true;
+
+                window->exitModalState (0);
+                closes();
+                answers.clear();
+            }
+        }
+
+        return false;
+    }
+
+    /** Moves the focus to a component of the window while holding the X focus. */
+    bool focus (juce::Component& target)
+    {
+        return MessagePump::runUntil ([this, &target]
+        {
+            backdrop.getPeer()->grabFocus();
+            target.grabKeyboardFocus();
+            return target.hasKeyboardFocus (false);
+        });
     }
 
     /** Opens a window in the order the editor's callers use. */
@@ -153,7 +193,8 @@ protected:
     {
         auto* w = new MessageWindow();
 
-        auto* callback = juce::ModalCallbackFunction::create ([this] (int result) {
+        auto* callback = juce::ModalCallbackFunction::create ([this] (int result)
+        {
             answers.push_back (result);
             windowAliveDuringCallback = window != nullptr;
         });
@@ -173,7 +214,10 @@ protected:
     }
 
     /** Runs the message loop until the window is gone; returns whether it went. */
-    bool closes() { return MessagePump::runUntil ([this] { return window == nullptr; }); }
+    bool closes()
+    {
+        return MessagePump::runUntil ([this] { return window == nullptr; });
+    }
 
     /** Runs the message loop a while and tells whether the window stayed untouched. */
     bool staysOpen()
@@ -419,18 +463,17 @@ TEST_F (MessageWindowTest, OnScreenTheFocusedChildSeesAKeyFirst)
         SCOPED_TRACE (c.name);
         answers.clear();
 
-        open (c.form);
+        ASSERT_TRUE (openWithFocus (c.form));
         auto parts = partsOf (*window);
 
         if (c.focus == Focus::asOpened)
-            EXPECT_TRUE ((c.form == Form::oneButton ? parts.ok : parts.cancel)->hasKeyboardFocus (false));
+            ASSERT_TRUE ((c.form == Form::oneButton ? parts.ok : parts.cancel)->hasKeyboardFocus (false));
         else if (c.focus == Focus::ok)
-            parts.ok->grabKeyboardFocus();
-        else if (c.focus == Focus::field)
+            ASSERT_TRUE (focus (*parts.ok));
+        else
         {
             parts.field->setVisible (true);
-            parts.field->grabKeyboardFocus();
-            ASSERT_TRUE (parts.field->hasKeyboardFocus (false));
+            ASSERT_TRUE (focus (*parts.field));
         }
 
         EXPECT_TRUE (pressOnScreen (c.key));
@@ -445,16 +488,17 @@ TEST_F (MessageWindowTest, OnScreenOnlyTheButtonsAnswerAMouseClick)
     open (Form::twoButton);
     auto* peer = backdrop.getPeer();
 
-    const auto click = [peer] (juce::Point<float> at) {
+    const auto click = [peer] (juce::Point<float> at)
+    {
         const auto time = juce::Time::currentTimeMillis();
         peer->handleMouseEvent (juce::MouseInputSource::InputSourceType::mouse, at, {}, 0.0f, 0.0f, time);
         peer->handleMouseEvent (juce::MouseInputSource::InputSourceType::mouse, at, juce::ModifierKeys::leftButtonModifier, 0.0f, 0.0f, time + 1);
         peer->handleMouseEvent (juce::MouseInputSource::InputSourceType::mouse, at, {}, 0.0f, 0.0f, time + 2);
     };
 
-    click ({ 10.0f, 10.0f });      // the dimmed editor
-    click ({ 140.0f, 100.0f });    // inside the box, clear of the buttons
-    click ({ 277.0f, 217.0f });    // between the two buttons
+    click ({ 10.0f, 10.0f }); // the dimmed editor
+    click ({ 140.0f, 100.0f }); // inside the box, clear of the buttons
+    click ({ 277.0f, 217.0f }); // between the two buttons
     EXPECT_TRUE (staysOpen());
 
     click (partsOf (*window).ok->getBounds().getCentre().toFloat());
@@ -516,7 +560,7 @@ TEST_F (MessageWindowTest, LayoutFollowsTheEditorSizeAndTheBoxKeepsItsSize)
 
         // The window's own painting, against one drawn from the documented geometry.
         const juce::String title = "A title far too long to fit its line without squeezing";
-        const juce::String message = "One\nTwo\nThree\nFour\nFive\nSix, which is cut off, as is the end of this long line of text";
+        const juce::String message = "Are you sure you want to delete 'A preset whose name runs on and on, far past what five lines of this narrow box can hold, so the end is cut'?";
         window->setMessage (title, message, "Cancel", "Delete");
 
         juce::Image painted (juce::Image::ARGB, c.width, c.height, true);
