@@ -3,10 +3,10 @@
 #include "editor/MessageWindow.h"
 
 #include "support/MessagePump.h"
+#include "support/Snapshot.h"
 
 #include <gtest/gtest.h>
 
-#include <dlfcn.h>
 
 namespace
 {
@@ -69,44 +69,6 @@ namespace
 
     juce::KeyPress escape (juce::ModifierKeys mods = {}) { return { juce::KeyPress::escapeKey, mods, 0 }; }
     juce::KeyPress enter (juce::ModifierKeys mods = {}) { return { juce::KeyPress::returnKey, mods, 0 }; }
-
-    int countDifferentPixels (const juce::Image& a, const juce::Image& b)
-    {
-        const juce::Image::BitmapData da (a, juce::Image::BitmapData::readOnly);
-        const juce::Image::BitmapData db (b, juce::Image::BitmapData::readOnly);
-        int differences = 0;
-
-        for (int y = 0; y < a.getHeight(); ++y)
-            for (int x = 0; x < a.getWidth(); ++x)
-                differences += da.getPixelColour (x, y) != db.getPixelColour (x, y) ? 1 : 0;
-
-        return differences;
-    }
-
-    /** A plug-in build of JUCE leaves X error handling to the host. Like a host (and like JUCE
-        in an application), ignore the errors of a bare X server without a window manager,
-        which lacks atoms such as WM_PROTOCOLS that JUCE sets on a new window. */
-    void ignoreXErrors()
-    {
-        using Handler = int (*) (void*, void*);
-        using SetHandler = Handler (*) (Handler);
-
-        if (auto* x11 = dlopen ("libX11.so.6", RTLD_LAZY))
-            if (auto* setHandler = reinterpret_cast<SetHandler> (dlsym (x11, "XSetErrorHandler")))
-                setHandler ([] (void*, void*) { return 0; });
-    }
-
-    void saveSnapshot (const juce::Image& image, const juce::String& name)
-    {
-        const auto folder = juce::File (ZORVANE_SNAPSHOT_DIR);
-        folder.createDirectory();
-        const auto file = folder.getChildFile (name + ".png");
-        file.deleteFile();
-
-        juce::FileOutputStream stream (file);
-        ASSERT_TRUE (stream.openedOk());
-        ASSERT_TRUE (juce::PNGImageFormat().writeImageToStream (image, stream));
-    }
 }
 
 class MessageWindowTest : public testing::Test
@@ -136,8 +98,7 @@ protected:
     /** Puts the stand-in editor on screen, as a host window would be. */
     void showBackdrop()
     {
-        ignoreXErrors();
-        backdrop.addToDesktop (0);
+                backdrop.addToDesktop (0);
         backdrop.setVisible (true);
         ASSERT_NE (backdrop.getPeer(), nullptr);
     }
@@ -583,7 +544,7 @@ TEST_F (MessageWindowTest, LayoutFollowsTheEditorSizeAndTheBoxKeepsItsSize)
             g.drawFittedText (title, fx, fy - 45, 250, 25, juce::Justification::centred, 1);
         }
 
-        EXPECT_EQ (countDifferentPixels (painted, expected), 0);
+        EXPECT_EQ (Snapshot::countDifferentPixels (painted, expected), 0);
 
         // A resize of the editor while open leaves the window where it was.
         const auto bounds = window->getBounds();
@@ -609,7 +570,7 @@ TEST_F (MessageWindowTest, Snapshots)
         open (c.form);
 
         const auto image = backdrop.createComponentSnapshot (backdrop.getLocalBounds());
-        saveSnapshot (image, c.name);
+        EXPECT_TRUE (Snapshot::save (image, c.name));
 
         // Dimmed editor outside the box, the box's outline and its fill inside.
         const auto dimmed = editorColour.overlaidWith (juce::Colour (0x80000000));
