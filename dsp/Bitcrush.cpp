@@ -1,6 +1,7 @@
 #include "Bitcrush.h"
 
 #include <cmath>
+#include <limits>
 
 namespace Tarvel
 {
@@ -47,9 +48,11 @@ namespace Tarvel
         l.lowest = SampleType (2) / l.count - SampleType (1);
         l.lowestToTop = SampleType (1) - l.lowest;
 
-        // The count is whole, so this is its parity; unlike a cast to an integer it is
-        // also defined for a count that is not finite.
-        l.odd = std::fmod (l.count, SampleType (2)) == SampleType (1);
+        // Every float from 2 / epsilon up is even, so only smaller counts need
+        // converting; the test also keeps a count that is not a number out of it.
+        const auto evenFrom = SampleType (2) / std::numeric_limits<SampleType>::epsilon();
+        const auto whole = l.count > 0 && l.count < evenFrom ? (long long) l.count : 0LL;
+        l.odd = (whole & 1) != 0;
         return l;
     }
 
