@@ -12,28 +12,28 @@ using DspTest::Channels;
 
 namespace
 {
-    /** A prepared Bitcrush whose depth has settled on bits. */
-    struct SettledBitcrush
+/** A prepared Bitcrush whose depth has settled on bits. */
+struct SettledBitcrush
+{
+    explicit SettledBitcrush (float bits, int numChannels = 1)
     {
-        explicit SettledBitcrush (float bits, int numChannels = 1)
-        {
-            bitcrush.setup (48000.0, 4096, numChannels, 0);
-            bitcrush.bitDepth.setParameterValue (bits, {});
-            DspTest::settle (bitcrush, numChannels, 2400);
-        }
+        bitcrush.setup (48000.0, 4096, numChannels, 0);
+        bitcrush.bitDepth.setParameterValue (bits, {});
+        DspTest::settle (bitcrush, numChannels, 2400);
+    }
 
-        float crush (float x)
-        {
-            Channels one (1, 1);
-            one.at (0, 0) = x;
-            auto info = one.info();
-            bitcrush.processAudio (info);
-            return one.at (0, 0);
-        }
+    float crush (float x)
+    {
+        Channels one (1, 1);
+        one.at (0, 0) = x;
+        auto info = one.info();
+        bitcrush.processAudio (info);
+        return one.at (0, 0);
+    }
 
-        Tarvel::Bitcrush<float> bitcrush;
-    };
-}
+    Tarvel::Bitcrush<float> bitcrush;
+};
+} // namespace
 
 TEST (Bitcrush, TheLevelCountIsTwoToTheDepthRounded)
 {

@@ -8,43 +8,43 @@ using DspTest::Channels;
 
 namespace
 {
-    /** A ramp of distinct values, so the output shows which input sample is held. */
-    Channels countingInput (int numChannels, int numSamples)
-    {
-        Channels input (numChannels, numSamples);
+/** A ramp of distinct values, so the output shows which input sample is held. */
+Channels countingInput (int numChannels, int numSamples)
+{
+    Channels input (numChannels, numSamples);
 
-        for (int c = 0; c < numChannels; ++c)
-            for (int i = 0; i < numSamples; ++i)
-                input.at (c, i) = 0.001f * (float) (i + 1) + 0.5f * (float) c;
+    for (int c = 0; c < numChannels; ++c)
+        for (int i = 0; i < numSamples; ++i)
+            input.at (c, i) = 0.001f * (float) (i + 1) + 0.5f * (float) c;
 
-        return input;
-    }
-
-    /** The output that a hold refreshed on these indices gives, both blends at 0. */
-    Channels heldAt (const Channels& input, const std::vector<int>& refreshes, float heldBefore)
-    {
-        Channels expected (input.getNumChannels(), input.getNumSamples());
-
-        for (int c = 0; c < input.getNumChannels(); ++c)
-        {
-            auto held = heldBefore;
-            std::size_t next = 0;
-
-            for (int i = 0; i < input.getNumSamples(); ++i)
-            {
-                if (next < refreshes.size() && refreshes[next] == i)
-                {
-                    held = input.at (c, i);
-                    ++next;
-                }
-
-                expected.at (c, i) = held;
-            }
-        }
-
-        return expected;
-    }
+    return input;
 }
+
+/** The output that a hold refreshed on these indices gives, both blends at 0. */
+Channels heldAt (const Channels& input, const std::vector<int>& refreshes, float heldBefore)
+{
+    Channels expected (input.getNumChannels(), input.getNumSamples());
+
+    for (int c = 0; c < input.getNumChannels(); ++c)
+    {
+        auto held = heldBefore;
+        std::size_t next = 0;
+
+        for (int i = 0; i < input.getNumSamples(); ++i)
+        {
+            if (next < refreshes.size() && refreshes[next] == i)
+            {
+                held = input.at (c, i);
+                ++next;
+            }
+
+            expected.at (c, i) = held;
+        }
+    }
+
+    return expected;
+}
+} // namespace
 
 TEST (Decimation, AtOrAboveTheSampleRateEverySamplePassesUnchanged)
 {
@@ -79,10 +79,10 @@ TEST (Decimation, AConstantHoldLengthRefreshesOnTheSamplesThatCompleteIt)
     };
 
     const Case cases[] = {
-        { 96000.0, { 1, 3, 5, 7, 9, 11, 13, 15 } },  // 2
-        { 120000.0, { 2, 4, 7, 9, 12, 14 } },        // 2.5: the remainder alternates the gaps
-        { 192000.0, { 3, 7, 11, 15 } },              // 4
-        { 216000.0, { 4, 8, 13 } },                  // 4.5
+        { 96000.0, { 1, 3, 5, 7, 9, 11, 13, 15 } }, // 2
+        { 120000.0, { 2, 4, 7, 9, 12, 14 } }, // 2.5: the remainder alternates the gaps
+        { 192000.0, { 3, 7, 11, 15 } }, // 4
+        { 216000.0, { 4, 8, 13 } }, // 4.5
     };
 
     for (const auto& c : cases)

@@ -1,8 +1,8 @@
 // What every block owes the audio thread: state carried exactly across block
 // boundaries, no allocation while processing, and no harm from wild samples.
 
-#include "support/AllocationCounter.h"
 #include "DspTestSignals.h"
+#include "support/AllocationCounter.h"
 
 #include "dsp/Bitcrush.h"
 #include "dsp/Decimation.h"
@@ -16,35 +16,35 @@ using DspTest::Channels;
 
 namespace
 {
-    constexpr double sampleRate = 48000.0;
-    constexpr int maxBlock = 512;
+constexpr double sampleRate = 48000.0;
+constexpr int maxBlock = 512;
 
-    // One control setting per block kind, driven by a position from 0 to 1.
-    void setTargets (Tarvel::Decimation<float>& d, float position)
-    {
-        d.rate.setParameterValue (20.0f + 47980.0f * position * position, {});
-        d.preFilterBlend.setParameterValue (position, {});
-        d.postFilterBlend.setParameterValue (1.0f - position, {});
-    }
-
-    void setTargets (Tarvel::Bitcrush<float>& b, float position) { b.bitDepth.setParameterValue (1.0f + 15.0f * position, {}); }
-    void setTargets (Tarvel::Mix<float>& m, float position) { m.mixAmount.setParameterValue (100.0f * position, {}); }
-
-    /** Targets that move on every block, so ramps run and restart all the time. */
-    template <typename Effect>
-    void moveEveryBlock (Effect& effect, int block)
-    {
-        setTargets (effect, (float) ((block * 7) % 11) / 10.0f);
-    }
-
-    template <typename Effect>
-    class EveryBlock : public testing::Test
-    {
-    };
-
-    using Blocks = testing::Types<Tarvel::Decimation<float>, Tarvel::Bitcrush<float>, Tarvel::Mix<float>>;
-    TYPED_TEST_SUITE (EveryBlock, Blocks);
+// One control setting per block kind, driven by a position from 0 to 1.
+void setTargets (Tarvel::Decimation<float>& d, float position)
+{
+    d.rate.setParameterValue (20.0f + 47980.0f * position * position, {});
+    d.preFilterBlend.setParameterValue (position, {});
+    d.postFilterBlend.setParameterValue (1.0f - position, {});
 }
+
+void setTargets (Tarvel::Bitcrush<float>& b, float position) { b.bitDepth.setParameterValue (1.0f + 15.0f * position, {}); }
+void setTargets (Tarvel::Mix<float>& m, float position) { m.mixAmount.setParameterValue (100.0f * position, {}); }
+
+/** Targets that move on every block, so ramps run and restart all the time. */
+template <typename Effect>
+void moveEveryBlock (Effect& effect, int block)
+{
+    setTargets (effect, (float) ((block * 7) % 11) / 10.0f);
+}
+
+template <typename Effect>
+class EveryBlock : public testing::Test
+{
+};
+
+using Blocks = testing::Types<Tarvel::Decimation<float>, Tarvel::Bitcrush<float>, Tarvel::Mix<float>>;
+TYPED_TEST_SUITE (EveryBlock, Blocks);
+} // namespace
 
 TYPED_TEST (EveryBlock, GivesTheSameBitsHoweverTheSignalIsSplitIntoBlocks)
 {
@@ -119,39 +119,40 @@ TYPED_TEST (EveryBlock, SurvivesWildSamplesWithinItsBounds)
 
 namespace
 {
-    // The same blocks with their caches switched off: every coefficient is recomputed
-    // on every sample.
-    struct PlainDecimation : Tarvel::Decimation<float>
-    {
-        PlainDecimation() { skipUnchangedCutoffs = false; }
-    };
+// The same blocks with their caches switched off: every coefficient is recomputed
+// on every sample.
+struct PlainDecimation : Tarvel::Decimation<float>
+{
+    PlainDecimation() { skipUnchangedCutoffs = false; }
+};
 
-    struct PlainBitcrush : Tarvel::Bitcrush<float>
-    {
-        PlainBitcrush() { reuseUnchangedLevels = false; }
-    };
+struct PlainBitcrush : Tarvel::Bitcrush<float>
+{
+    PlainBitcrush() { reuseUnchangedLevels = false; }
+};
 
-    template <typename Fast, typename Plain>
-    void expectFastAndPlainAgree()
-    {
-        static_assert (std::is_base_of_v<Fast, Plain>);
+template <typename Fast, typename Plain>
+void expectFastAndPlainAgree()
+{
+    static_assert (std::is_base_of_v<Fast, Plain>);
 
-        // Ramping and settled stretches alike: targets move every twelfth block.
-        const auto moveNowAndThen = [] (auto& effect, int block) { setTargets (effect, (float) ((block / 12 * 7) % 11) / 10.0f); };
-        const auto input = DspTest::noise (2, 48000, 9);
+    // Ramping and settled stretches alike: targets move every twelfth block.
+    const auto moveNowAndThen = [] (auto& effect, int block)
+    { setTargets (effect, (float) ((block / 12 * 7) % 11) / 10.0f); };
+    const auto input = DspTest::noise (2, 48000, 9);
 
-        Fast fast;
-        fast.setup (sampleRate, maxBlock, 2, 0);
-        Plain plain;
-        plain.setup (sampleRate, maxBlock, 2, 0);
+    Fast fast;
+    fast.setup (sampleRate, maxBlock, 2, 0);
+    Plain plain;
+    plain.setup (sampleRate, maxBlock, 2, 0);
 
-        const auto fastOutput = DspTest::runInBlocks<Fast> (fast, input, { maxBlock, 100 }, moveNowAndThen);
-        const auto plainOutput = DspTest::runInBlocks<Fast> (plain, input, { maxBlock, 100 }, moveNowAndThen);
+    const auto fastOutput = DspTest::runInBlocks<Fast> (fast, input, { maxBlock, 100 }, moveNowAndThen);
+    const auto plainOutput = DspTest::runInBlocks<Fast> (plain, input, { maxBlock, 100 }, moveNowAndThen);
 
-        EXPECT_FALSE (fastOutput.sameBits (input));
-        EXPECT_TRUE (fastOutput.sameBits (plainOutput));
-    }
+    EXPECT_FALSE (fastOutput.sameBits (input));
+    EXPECT_TRUE (fastOutput.sameBits (plainOutput));
 }
+} // namespace
 
 TEST (FastPath, DecimationSkipsOnlyCutoffsThatDidNotChange)
 {

@@ -8,16 +8,16 @@ using DspTest::Channels;
 
 namespace
 {
-    Channels constant (int numChannels, int numSamples, float value)
-    {
-        Channels result (numChannels, numSamples);
+Channels constant (int numChannels, int numSamples, float value)
+{
+    Channels result (numChannels, numSamples);
 
-        for (int c = 0; c < numChannels; ++c)
-            std::fill_n (result.channel (c), numSamples, value);
+    for (int c = 0; c < numChannels; ++c)
+        std::fill_n (result.channel (c), numSamples, value);
 
-        return result;
-    }
+    return result;
 }
+} // namespace
 
 TEST (Mix, BlendsDryAndProcessedByTheSettledAmount)
 {
@@ -27,7 +27,7 @@ TEST (Mix, BlendsDryAndProcessedByTheSettledAmount)
     };
 
     const Case cases[] = {
-        { 0.0f, 0.3f, -0.7f, 0.3f },   // dry exactly
+        { 0.0f, 0.3f, -0.7f, 0.3f }, // dry exactly
         { 100.0f, 0.3f, -0.7f, -0.7f }, // processed exactly
         { 50.0f, 0.25f, 0.75f, 0.5f },
         { 25.0f, 1.0f, 0.0f, 0.75f },

@@ -7,22 +7,22 @@
 
 namespace
 {
-    Tarvel::ModulationParameter<float> rateLikeParameter (int numChannels)
-    {
-        Tarvel::ModulationParameter<float> p;
-        p.setup (48000.0, numChannels, 48000.0f, 0.05f, 0, 1.0f);
-        p.minimum = 20.0f;
-        p.maximum = 48000.0f;
-        return p;
-    }
-
-    struct ConstantSource : Tarvel::ModulationSource<float>
-    {
-        explicit ConstantSource (float v) : value (v) {}
-        float getModulationValue (int) override { return value; }
-        float value;
-    };
+Tarvel::ModulationParameter<float> rateLikeParameter (int numChannels)
+{
+    Tarvel::ModulationParameter<float> p;
+    p.setup (48000.0, numChannels, 48000.0f, 0.05f, 0, 1.0f);
+    p.minimum = 20.0f;
+    p.maximum = 48000.0f;
+    return p;
 }
+
+struct ConstantSource : Tarvel::ModulationSource<float>
+{
+    explicit ConstantSource (float v) : value (v) {}
+    float getModulationValue (int) override { return value; }
+    float value;
+};
+} // namespace
 
 TEST (ModulationParameter, EachChannelWalksItsOwnRampToTheValue)
 {

@@ -6,16 +6,16 @@
 
 namespace
 {
-    Tarvel::SmoothedValue<float> smoother (double sampleRate, float rampSeconds, float start)
-    {
-        Tarvel::SmoothedValue<float> s;
-        s.sampleRate = sampleRate;
-        s.rampSeconds = rampSeconds;
-        s.currentValue = start;
-        s.targetValue = start;
-        return s;
-    }
+Tarvel::SmoothedValue<float> smoother (double sampleRate, float rampSeconds, float start)
+{
+    Tarvel::SmoothedValue<float> s;
+    s.sampleRate = sampleRate;
+    s.rampSeconds = rampSeconds;
+    s.currentValue = start;
+    s.targetValue = start;
+    return s;
 }
+} // namespace
 
 TEST (SmoothedValue, RampsInWholeStepsAndEndsExactlyOnTheTarget)
 {
