@@ -5,8 +5,8 @@
 namespace Tarvel
 {
 /** The common contract of the DSP blocks: prepared once, then fed block after
-        block on the audio thread.
-    */
+    block on the audio thread.
+*/
 template <typename SampleType>
 class AudioEffect
 {

@@ -6,11 +6,11 @@
 namespace Tarvel
 {
 /** Quantises every sample to 2^bitDepth levels, rounded to a whole count, so
-        fractional bit depths give level counts between powers of two.
+    fractional bit depths give level counts between powers of two.
 
-        An odd level count includes -1, 0 and +1; an even one includes 0 and +1 but
-        not -1. Samples beyond +-1 land on the end levels.
-    */
+    An odd level count includes -1, 0 and +1; an even one includes 0 and +1 but
+    not -1. Samples beyond +-1 land on the end levels.
+*/
 template <typename SampleType>
 class Bitcrush : public AudioEffect<SampleType>
 {
@@ -22,8 +22,8 @@ public:
 
 protected:
     /** Everything the quantiser derives from the bit depth costs a pow() and two
-            divisions; it is kept while the depth stays the same. Off only to compare
-            against the plain path. */
+        divisions; it is kept while the depth stays the same. Off only to compare
+        against the plain path. */
     bool reuseUnchangedLevels = true;
 
 private:

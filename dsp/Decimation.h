@@ -11,12 +11,12 @@ namespace Tarvel
 {
 /** Imitates a lower sample rate by sample-and-hold.
 
-        Each channel holds a sample and refreshes it every sampleRate / rate samples,
-        keeping the fractional remainder so that fractional hold lengths alternate.
-        A low-pass pre-filter that follows the target rate and a low-pass post-filter
-        behind the hold are blended in by their own controls. Channel 0's control
-        values drive every channel.
-    */
+    Each channel holds a sample and refreshes it every sampleRate / rate samples,
+    keeping the fractional remainder so that fractional hold lengths alternate.
+    A low-pass pre-filter that follows the target rate and a low-pass post-filter
+    behind the hold are blended in by their own controls. Channel 0's control
+    values drive every channel.
+*/
 template <typename SampleType>
 class Decimation : public AudioEffect<SampleType>
 {
@@ -32,7 +32,7 @@ public:
 
 protected:
     /** Setting a cutoff costs a tangent; an unchanged one gives the same
-            coefficients, so it is skipped. Off only to compare against the plain path. */
+        coefficients, so it is skipped. Off only to compare against the plain path. */
     bool skipUnchangedCutoffs = true;
 
 private:

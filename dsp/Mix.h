@@ -8,8 +8,8 @@
 namespace Tarvel
 {
 /** Blends the processed block with the dry signal that the owner copied into
-        dryBuffer before the chain ran; mixAmount is the processed share in percent.
-    */
+    dryBuffer before the chain ran; mixAmount is the processed share in percent.
+*/
 template <typename SampleType>
 class Mix : public AudioEffect<SampleType>
 {

@@ -9,13 +9,13 @@
 namespace Tarvel
 {
 /** One control value of a DSP block: smoothed per channel, clamped to
-        [minimum, maximum] when read, optionally pushed towards either end by a sum of
-        modulators.
+    [minimum, maximum] when read, optionally pushed towards either end by a sum of
+    modulators.
 
-        Usable only after setup(); the owner writes minimum and maximum right after
-        each setup(). Then, per block, setParameterValue() once, and per sample and
-        channel getNextModulatedParameterValue(), which advances that channel's ramp.
-    */
+    Usable only after setup(); the owner writes minimum and maximum right after
+    each setup(). Then, per block, setParameterValue() once, and per sample and
+    channel getNextModulatedParameterValue(), which advances that channel's ramp.
+*/
 template <typename SampleType>
 class ModulationParameter
 {
@@ -29,7 +29,7 @@ public:
                 const SampleType& power);
 
     /** Sets the target of every channel, and of every modulator's depth (one
-            entry of depths per modulator; empty when there are none). */
+        entry of depths per modulator; empty when there are none). */
     void setParameterValue (const SampleType& value, const std::vector<SampleType>& depths);
 
     /** The next value of a channel, clamped; its unclamped value goes to lastValues. */

@@ -5,11 +5,11 @@
 namespace Tarvel
 {
 /** A value that moves linearly to a new target over rampSeconds, one step per
-        getNextValue() call.
+    getNextValue() call.
 
-        A new ramp always starts from the value reached so far. When a ramp ends, the
-        value returned is the target itself, so the last step's rounding never lingers.
-    */
+    A new ramp always starts from the value reached so far. When a ramp ends, the
+    value returned is the target itself, so the last step's rounding never lingers.
+*/
 template <typename SampleType>
 class SmoothedValue
 {

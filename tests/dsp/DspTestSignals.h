@@ -13,7 +13,7 @@
 namespace DspTest
 {
 /** Channels of samples with guard zones on both sides, so that a write out of
-        bounds shows up, and an AudioBufferInfo over any stretch of them. */
+    bounds shows up, and an AudioBufferInfo over any stretch of them. */
 class Channels
 {
 public:
@@ -78,7 +78,7 @@ private:
 };
 
 /** Uniform noise in [-amplitude, amplitude) from a fixed seed; a different
-        stream per channel. */
+    stream per channel. */
 inline Channels noise (int numChannels, int numSamples, unsigned seed, float amplitude = 1.0f)
 {
     Channels result (numChannels, numSamples);
@@ -93,9 +93,9 @@ inline Channels noise (int numChannels, int numSamples, unsigned seed, float amp
 }
 
 /** Runs a whole signal through a prepared effect, in blocks whose lengths cycle
-        through blockLengths. beforeBlock (effect, blockIndex) runs before each block,
-        as an owner sets its targets. A Mix gets the matching stretch of dry copied
-        into its dryBuffer first, as its owner does. */
+    through blockLengths. beforeBlock (effect, blockIndex) runs before each block,
+    as an owner sets its targets. A Mix gets the matching stretch of dry copied
+    into its dryBuffer first, as its owner does. */
 template <typename Effect>
 Channels runInBlocks (Effect& effect,
                       Channels signal,
