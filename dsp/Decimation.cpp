@@ -41,7 +41,8 @@ void Decimation<SampleType>::processAudio (AudioBufferInfo<SampleType>& info)
     const auto numSamples = info.numSamples;
     const auto numChannels = info.channelPointers.size();
 
-    if (numSamples < 1)
+    // Prepared without channels, there is not even a channel 0 to read the controls of.
+    if (numSamples < 1 || rate.values.empty())
         return;
 
     jassert (numChannels <= heldValues.size());

@@ -223,3 +223,20 @@ TEST (Decimation, ChannelZerosControlsDriveEveryChannelWithItsOwnState)
     EXPECT_EQ (stereo.rate.lastValues[0], 9000.0f);
     EXPECT_EQ (stereo.rate.lastValues[1], 0.0f);
 }
+
+TEST (Decimation, ABlockWithoutChannelsStillAdvancesTheControls)
+{
+    Tarvel::Decimation<float> decimation;
+    decimation.setup (48000.0, 512, 2, 0);
+    decimation.rate.setParameterValue (12000.0f, {});
+
+    Tarvel::AudioBufferInfo<float> noChannels { {}, 100 };
+    decimation.processAudio (noChannels);
+    EXPECT_EQ (decimation.rate.lastValues[0], 46500.0f);
+
+    // Prepared without any channel, there is nothing to advance, and no harm done.
+    Tarvel::Decimation<float> unprepared;
+    unprepared.setup (48000.0, 512, 0, 0);
+    unprepared.processAudio (noChannels);
+    EXPECT_TRUE (unprepared.rate.lastValues.empty());
+}
