@@ -33,7 +33,8 @@ KrelmoxAudioProcessor::KrelmoxAudioProcessor()
 
     openSettings();
 
-    setupPresets (&apvts, "Zorvane", ".zorvanePreset", getParameters(), createFactoryMenu(), programNames.size());
+    const auto factoryPresetMenu = createFactoryMenu();
+    setupPresets (&apvts, "Zorvane", ".zorvanePreset", getParameters(), factoryPresetMenu, programNames.size());
 
     const juce::NormalisableRange<float> normalised (0.0f, 1.0f);
     randomiser = std::make_unique<RandomiseParameters> (apvts,

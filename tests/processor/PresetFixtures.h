@@ -89,6 +89,18 @@ namespace PresetFixtures
         return writeFile (folder, relativePath + ".zorvanePreset", presetText (v));
     }
 
+    /** Starts every test without documents or folder settings, also when a whole
+        suite runs in one process and so shares one HOME. */
+    class CleanHome : public ::testing::Test
+    {
+    protected:
+        void SetUp() override
+        {
+            for (const auto* path : { "~/Documents", "~/Dokumente", "~/.config/user-dirs.dirs" })
+                juce::File (path).deleteRecursively();
+        }
+    };
+
     /** Lets the next parameter change count as an edit rather than part of a load. */
     inline void endGracePeriod (KrelmoxAudioProcessor& processor)
     {

@@ -7,6 +7,11 @@
 
 using namespace PresetFixtures;
 
+using FactoryPresetLoad = CleanHome;
+using UserPresetFolder = CleanHome;
+using UserPresetLoad = CleanHome;
+using UserPresetNames = CleanHome;
+
 namespace
 {
     struct FactoryPreset
@@ -33,7 +38,7 @@ namespace
     const Values otherUserValues { 8.0f, 90.0f, 10.0f, 70.0f, 300.0f };
 }
 
-TEST (FactoryPresetLoad, EveryFactoryPresetSetsItsValuesAndName)
+TEST_F (FactoryPresetLoad, EveryFactoryPresetSetsItsValuesAndName)
 {
     KrelmoxAudioProcessor processor;
 
@@ -49,7 +54,7 @@ TEST (FactoryPresetLoad, EveryFactoryPresetSetsItsValuesAndName)
     }
 }
 
-TEST (FactoryPresetLoad, NamesThatMatchNoResourceLoadNothingButStillBecomeTheName)
+TEST_F (FactoryPresetLoad, NamesThatMatchNoResourceLoadNothingButStillBecomeTheName)
 {
     const char* names[] = {
         "init",                    // exact case only
@@ -73,7 +78,7 @@ TEST (FactoryPresetLoad, NamesThatMatchNoResourceLoadNothingButStillBecomeTheNam
     }
 }
 
-TEST (FactoryPresetLoad, IgnoresUserFilesOfTheSameName)
+TEST_F (FactoryPresetLoad, IgnoresUserFilesOfTheSameName)
 {
     writePreset (userPresets(), "Holy Crunch", userValues);
     KrelmoxAudioProcessor processor;
@@ -83,7 +88,7 @@ TEST (FactoryPresetLoad, IgnoresUserFilesOfTheSameName)
     EXPECT_EQ (valuesOf (processor), factoryPresets[0].values);
 }
 
-TEST (FactoryPresetLoad, ResourceTableHoldsEveryMenuName)
+TEST_F (FactoryPresetLoad, ResourceTableHoldsEveryMenuName)
 {
     KrelmoxAudioProcessor processor;
     juce::StringArray menuNames;
@@ -97,7 +102,7 @@ TEST (FactoryPresetLoad, ResourceTableHoldsEveryMenuName)
 }
 
 //==============================================================================
-TEST (UserPresetLoad, SearchesOnlyTheUserPresetFolder)
+TEST_F (UserPresetLoad, SearchesOnlyTheUserPresetFolder)
 {
     // A factory preset of that name and a user file beside the folder do not count.
     writePreset (productFolder(), "Holy Crunch", userValues);
@@ -110,7 +115,7 @@ TEST (UserPresetLoad, SearchesOnlyTheUserPresetFolder)
     EXPECT_EQ (processor.presetName.toString(), "Holy Crunch");
 }
 
-TEST (UserPresetLoad, FindsFilesAtAnyDepth)
+TEST_F (UserPresetLoad, FindsFilesAtAnyDepth)
 {
     writePreset (userPresets(), "Drums/Deep/Deeper/Kick Crush", userValues);
     KrelmoxAudioProcessor processor;
@@ -121,7 +126,7 @@ TEST (UserPresetLoad, FindsFilesAtAnyDepth)
     EXPECT_EQ (processor.presetName.toString(), "Kick Crush");
 }
 
-TEST (UserPresetLoad, EveryMatchingFileIsAppliedInListingOrder)
+TEST_F (UserPresetLoad, EveryMatchingFileIsAppliedInListingOrder)
 {
     writePreset (userPresets(), "Twin", userValues);
     writePreset (userPresets(), "Drums/Twin", otherUserValues);
@@ -136,7 +141,7 @@ TEST (UserPresetLoad, EveryMatchingFileIsAppliedInListingOrder)
     EXPECT_EQ (valuesOf (processor), lastListed);
 }
 
-TEST (UserPresetLoad, AFileThatDoesNotParseDoesNotUndoAnEarlierMatch)
+TEST_F (UserPresetLoad, AFileThatDoesNotParseDoesNotUndoAnEarlierMatch)
 {
     writePreset (userPresets(), "Twin", userValues);
     writeFile (userPresets(), "Drums/Twin.zorvanePreset", "not xml at all <");
@@ -147,7 +152,7 @@ TEST (UserPresetLoad, AFileThatDoesNotParseDoesNotUndoAnEarlierMatch)
     EXPECT_EQ (valuesOf (processor), userValues);
 }
 
-TEST (UserPresetLoad, RootTagDecidesIgnoringCase)
+TEST_F (UserPresetLoad, RootTagDecidesIgnoringCase)
 {
     struct Case
     {
@@ -181,7 +186,7 @@ TEST (UserPresetLoad, RootTagDecidesIgnoringCase)
     }
 }
 
-TEST (UserPresetLoad, FileNamesMatchExactly)
+TEST_F (UserPresetLoad, FileNamesMatchExactly)
 {
     writePreset (userPresets(), "Warm", userValues);
     writeFile (userPresets(), "Cold.xml", presetText (userValues));
@@ -197,7 +202,7 @@ TEST (UserPresetLoad, FileNamesMatchExactly)
     }
 }
 
-TEST (UserPresetLoad, CreatesAMissingUserPresetFolder)
+TEST_F (UserPresetLoad, CreatesAMissingUserPresetFolder)
 {
     ASSERT_FALSE (userPresets().exists());
     KrelmoxAudioProcessor processor;
@@ -209,13 +214,13 @@ TEST (UserPresetLoad, CreatesAMissingUserPresetFolder)
 }
 
 //==============================================================================
-TEST (UserPresetFolder, LiesInTheDocumentsFolder)
+TEST_F (UserPresetFolder, LiesInTheDocumentsFolder)
 {
     KrelmoxAudioProcessor processor;
     EXPECT_EQ (processor.getUserPresetFolder(), juce::File ("~/Documents/Ondrel Audio/Zorvane/User Presets"));
 }
 
-TEST (UserPresetFolder, FollowsTheXdgDocumentsFolder)
+TEST_F (UserPresetFolder, FollowsTheXdgDocumentsFolder)
 {
     const auto documents = juce::File ("~/Dokumente");
     ASSERT_TRUE (documents.createDirectory().wasOk());
@@ -235,7 +240,7 @@ TEST (UserPresetFolder, FollowsTheXdgDocumentsFolder)
 }
 
 //==============================================================================
-TEST (UserPresetNames, NeverLeadOutOfTheUserPresetFolder)
+TEST_F (UserPresetNames, NeverLeadOutOfTheUserPresetFolder)
 {
     // Bait beside and above the folder, where a name used as a path would reach.
     writePreset (productFolder(), "Escape", userValues);
@@ -269,7 +274,7 @@ TEST (UserPresetNames, NeverLeadOutOfTheUserPresetFolder)
     }
 }
 
-TEST (UserPresetNames, MapToAFileDirectlyInTheFolder)
+TEST_F (UserPresetNames, MapToAFileDirectlyInTheFolder)
 {
     KrelmoxAudioProcessor processor;
 

@@ -10,6 +10,8 @@
 
 using namespace PresetFixtures;
 
+using PresetSave = CleanHome;
+
 namespace
 {
     juce::MemoryBlock resourceBytes (const char* resourceName)
@@ -50,7 +52,7 @@ namespace
         void (*previousHandler) (int) = nullptr;
     };
 
-    juce::StringArray namesIn (const juce::File& folder)
+    juce::String namesIn (const juce::File& folder)
     {
         juce::StringArray names;
 
@@ -58,11 +60,11 @@ namespace
             names.add (f.getFileName());
 
         names.sort (false);
-        return names;
+        return names.joinIntoString ("|");
     }
 }
 
-TEST (PresetSave, WritesExactlyTheFactoryFileFormat)
+TEST_F (PresetSave, WritesExactlyTheFactoryFileFormat)
 {
     // Loading a factory preset and saving it again gives back the bytes it came from.
     const char* resources[] = {
@@ -95,7 +97,7 @@ TEST (PresetSave, WritesExactlyTheFactoryFileFormat)
     }
 }
 
-TEST (PresetSave, AFreshProcessorSavesTheInitFile)
+TEST_F (PresetSave, AFreshProcessorSavesTheInitFile)
 {
     KrelmoxAudioProcessor processor;
     const auto file = userPresets().getChildFile ("Defaults.zorvanePreset");
@@ -106,7 +108,7 @@ TEST (PresetSave, AFreshProcessorSavesTheInitFile)
     EXPECT_TRUE (file.loadFileAsString().startsWith ("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n\r\n<Krelmox>\r\n  <PARAM id=\"bits\" value=\"16.0\"/>\r\n"));
 }
 
-TEST (PresetSave, SavedPresetLoadsBackAndBecomesTheName)
+TEST_F (PresetSave, SavedPresetLoadsBackAndBecomesTheName)
 {
     KrelmoxAudioProcessor processor;
     setOddValues (processor);
@@ -123,7 +125,7 @@ TEST (PresetSave, SavedPresetLoadsBackAndBecomesTheName)
     EXPECT_EQ (valuesOf (processor), oddValues);
 }
 
-TEST (PresetSave, OverwritingReplacesTheWholeFileAndLeavesNoTemporaryFile)
+TEST_F (PresetSave, OverwritingReplacesTheWholeFileAndLeavesNoTemporaryFile)
 {
     const auto file = writeFile (userPresets(), "Warm.zorvanePreset", juce::String::repeatedString ("long old content ", 100));
 
@@ -131,10 +133,10 @@ TEST (PresetSave, OverwritingReplacesTheWholeFileAndLeavesNoTemporaryFile)
     processor.savePresetToFile (file);
 
     EXPECT_EQ (fileBytes (file), resourceBytes ("Init_zorvanePreset"));
-    EXPECT_EQ (namesIn (userPresets()), juce::StringArray { "Warm.zorvanePreset" });
+    EXPECT_EQ (namesIn (userPresets()), "Warm.zorvanePreset");
 }
 
-TEST (PresetSave, AFailedWriteKeepsTheExistingPreset)
+TEST_F (PresetSave, AFailedWriteKeepsTheExistingPreset)
 {
     const auto oldText = presetText (oddValues);
     const auto file = writeFile (userPresets(), "Warm.zorvanePreset", oldText);
@@ -152,14 +154,14 @@ TEST (PresetSave, AFailedWriteKeepsTheExistingPreset)
         }
 
         EXPECT_EQ (file.loadFileAsString(), oldText);
-        EXPECT_EQ (namesIn (userPresets()), juce::StringArray { "Warm.zorvanePreset" });
+        EXPECT_EQ (namesIn (userPresets()), "Warm.zorvanePreset");
 
         // The failure goes unreported; the name follows the chosen file all the same.
         EXPECT_EQ (processor.presetName.toString(), "Warm");
     }
 }
 
-TEST (PresetSave, ACancelledDialogChangesNothing)
+TEST_F (PresetSave, ACancelledDialogChangesNothing)
 {
     KrelmoxAudioProcessor processor;
     processor.loadPreset ("Cyber Hop", false);
@@ -172,7 +174,7 @@ TEST (PresetSave, ACancelledDialogChangesNothing)
     EXPECT_FALSE (userPresets().exists());
 }
 
-TEST (PresetSave, AFileWithoutTheExtensionIsWrittenButNeverFound)
+TEST_F (PresetSave, AFileWithoutTheExtensionIsWrittenButNeverFound)
 {
     KrelmoxAudioProcessor processor;
     setOddValues (processor);
