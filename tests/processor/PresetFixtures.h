@@ -17,6 +17,8 @@ namespace PresetFixtures
         {
             return bits == other.bits && env == other.env && mix == other.mix && range == other.range && sRate == other.sRate;
         }
+
+        bool operator!= (const Values& other) const { return ! operator== (other); }
     };
 
     inline std::ostream& operator<< (std::ostream& out, const Values& v)
@@ -56,7 +58,7 @@ namespace PresetFixtures
     /** A preset file as the plug-in writes one, with the root tag given. */
     inline juce::String presetText (const Values& v, const juce::String& rootTag = "Krelmox")
     {
-        auto value = [] (float x) { return juce::String ((double) x, 0, false); };
+        auto value = [] (float x) { return juce::var ((double) x).toString(); };
 
         juce::XmlElement root (rootTag);
 
