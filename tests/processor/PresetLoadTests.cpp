@@ -60,7 +60,6 @@ TEST_F (FactoryPresetLoad, NamesThatMatchNoResourceLoadNothingButStillBecomeTheN
         "init",                    // exact case only
         "Init.zorvanePreset",      // the file name is not the menu name
         "Init_zorvanePreset",      // nor is the resource name
-        "",                        // LICENSE.md, where present, matches and is no preset
         "Holy Crunch ",
     };
 
@@ -76,6 +75,28 @@ TEST_F (FactoryPresetLoad, NamesThatMatchNoResourceLoadNothingButStillBecomeTheN
         EXPECT_EQ (valuesOf (processor), oddValues);
         EXPECT_EQ (processor.presetName.toString(), name);
     }
+}
+
+TEST_F (FactoryPresetLoad, TheEmptyNameStopsAtTheLicenceText)
+{
+    // Dropping the extension's length from a shorter file name leaves nothing, so the
+    // first such resource matches the empty name; it is no preset and loads nothing.
+    int firstEmpty = -1;
+
+    for (int i = 0; i < BinaryData::namedResourceListSize && firstEmpty < 0; ++i)
+        if (juce::String (BinaryData::getNamedResourceOriginalFilename (BinaryData::namedResourceList[i])).length() <= 14)
+            firstEmpty = i;
+
+    ASSERT_GE (firstEmpty, 0);
+    EXPECT_STREQ (BinaryData::getNamedResourceOriginalFilename (BinaryData::namedResourceList[firstEmpty]), "LICENSE.md");
+
+    KrelmoxAudioProcessor processor;
+    processor.loadPreset ("Holy Crunch", false);
+
+    processor.loadPreset ("", false);
+
+    EXPECT_EQ (valuesOf (processor), factoryPresets[0].values);
+    EXPECT_EQ (processor.presetName.toString(), "");
 }
 
 TEST_F (FactoryPresetLoad, IgnoresUserFilesOfTheSameName)
