@@ -154,6 +154,34 @@ namespace
 
         return value;
     }
+
+    bool atRest (const Tarvel::ModulationParameter<float>& parameter)
+    {
+        for (const auto& value : parameter.values)
+            if (value.countdown != 0)
+                return false;
+
+        return parameter.modulators.empty();
+    }
+
+    float restingValue (const Tarvel::ModulationParameter<float>& parameter, std::size_t channel)
+    {
+        const auto value = parameter.values[channel].targetValue;
+
+        if (value < parameter.minimum)
+            return parameter.minimum;
+
+        if (value > parameter.maximum)
+            return parameter.maximum;
+
+        return value;
+    }
+
+    void settleLastValues (Tarvel::ModulationParameter<float>& parameter, std::size_t numChannels)
+    {
+        for (std::size_t c = 0; c < numChannels; ++c)
+            parameter.lastValues[c] = parameter.values[c].targetValue;
+    }
 }
 
 void KrelmoxAudioProcessor::prepareToPlay (double sampleRate, int samplesPerBlock)
@@ -299,6 +327,7 @@ void KrelmoxAudioProcessor::runRangeBoost()
     const auto& channels = bufferInfo.channelPointers;
 
     rangeAmount.setParameterValue (rangeParameter->load() / 100.0f, {});
+    const auto resting = readRestingAmountsOnce && atRest (rangeAmount);
 
     for (int i = 0; i < bufferInfo.numSamples; ++i)
     {
@@ -311,11 +340,14 @@ void KrelmoxAudioProcessor::runRangeBoost()
 
         for (std::size_t c = 0; c < channels.size(); ++c)
         {
-            const auto amount = (double) rangeAmount.getNextModulatedParameterValue ((int) c, i);
+            const auto amount = (double) (resting ? restingValue (rangeAmount, c) : rangeAmount.getNextModulatedParameterValue ((int) c, i));
             auto& x = channels[c][i];
             x = (float) ((double) x * ((1.0 / envelope) * amount + (1.0 - amount)));
         }
     }
+
+    if (resting && bufferInfo.numSamples > 0)
+        settleLastValues (rangeAmount, channels.size());
 
     rangeShown = shownValue (rangeAmount) * 100.0f;
 }
@@ -333,6 +365,7 @@ void KrelmoxAudioProcessor::runEnvelope()
     const auto& channels = bufferInfo.channelPointers;
 
     envAmount.setParameterValue (envParameter->load() / 100.0f, {});
+    const auto resting = readRestingAmountsOnce && atRest (envAmount);
 
     for (int i = 0; i < bufferInfo.numSamples; ++i)
     {
@@ -349,17 +382,20 @@ void KrelmoxAudioProcessor::runEnvelope()
         {
             for (std::size_t c = 0; c < channels.size(); ++c)
             {
-                const auto amount = (double) envAmount.getNextModulatedParameterValue ((int) c, i);
+                const auto amount = (double) (resting ? restingValue (envAmount, c) : envAmount.getNextModulatedParameterValue ((int) c, i));
                 auto& x = channels[c][i];
                 x = (float) ((double) x * ((inputLevel / envelope) * amount + (1.0 - amount)));
             }
         }
-        else
+        else if (! resting)
         {
             for (std::size_t c = 0; c < channels.size(); ++c)
                 envAmount.getNextModulatedParameterValue ((int) c, i);
         }
     }
+
+    if (resting && bufferInfo.numSamples > 0)
+        settleLastValues (envAmount, channels.size());
 
     envShown = shownValue (envAmount) * 100.0f;
 }

@@ -97,6 +97,11 @@ public:
 
     static juce::AudioProcessorValueTreeState::ParameterLayout createParameterLayout();
 
+protected:
+    /** An amount that does not ramp gives its target on every sample, so it is then
+        read once per block. Off only to compare against the plain path. */
+    bool readRestingAmountsOnce = true;
+
 private:
     // The stages of one pass, in chain order, each over the block in bufferInfo.
     void processSlice (juce::AudioBuffer<float>& buffer, int numChannels, int startSample, int numSamples);

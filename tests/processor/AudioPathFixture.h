@@ -210,9 +210,15 @@ namespace AudioPath
         static void use (Tarvel::Bitcrush<float>& block) { block.*(&PlainBitcrush::reuseUnchangedLevels) = false; }
     };
 
+    struct PlainProcessor : KrelmoxAudioProcessor
+    {
+        static void use (KrelmoxAudioProcessor& processor) { processor.*(&PlainProcessor::readRestingAmountsOnce) = false; }
+    };
+
     inline void recomputeEveryCoefficient (KrelmoxAudioProcessor& processor)
     {
         PlainDecimation::use (processor.decimation);
         PlainBitcrush::use (processor.bitcrush);
+        PlainProcessor::use (processor);
     }
 } // namespace AudioPath

@@ -332,18 +332,27 @@ TEST (AudioPathRealTime, TheShortcutsOfTheDspBlocksGiveTheSameBitsAsRecomputingE
     for (int c = 0; c < 2; ++c)
         input.copyFrom (c, 48000, sine (2, 3 * 48000, 97.0, 0.8f), c, 0, 3 * 48000);
 
-    auto moveNowAndThen = [] (KrelmoxAudioProcessor& processor, int block) {
-        if ((block / 40) % 2 == 0)
-            automate (processor, block);
+    // Each run records what it published before each block, i.e. after the one before.
+    // Some blocks end exactly where a 0.01 s ramp of the amounts ends.
+    auto run = [&input] (Rig& rig, std::vector<Published>& published) {
+        return rig.processed (input, { 512, 480, 37, 1000 }, [&] (int block, int) {
+            published.push_back (Published::of (rig.processor));
+
+            if ((block / 40) % 2 == 0)
+                automate (rig.processor, block);
+        });
     };
 
     Rig fast;
-    const auto output = fast.processed (input, {}, [&] (int block, int) { moveNowAndThen (fast.processor, block); });
+    std::vector<Published> fastPublished;
+    const auto output = run (fast, fastPublished);
 
     Rig plain;
     recomputeEveryCoefficient (plain.processor);
-    const auto expected = plain.processed (input, {}, [&] (int block, int) { moveNowAndThen (plain.processor, block); });
+    std::vector<Published> plainPublished;
+    const auto expected = run (plain, plainPublished);
 
     EXPECT_TRUE (sameBits (output, expected));
+    EXPECT_TRUE (fastPublished == plainPublished);
     EXPECT_EQ (Published::of (fast.processor), Published::of (plain.processor));
 }
