@@ -140,12 +140,9 @@ const juce::String KrelmoxAudioProcessor::getName() const { return "Zorvane"; }
 //==============================================================================
 namespace
 {
-    /** A control value as the editor shows it: channel 0's last value, clamped to its
-        range, letting a NaN through as the value itself does. */
-    float shownValue (const Tarvel::ModulationParameter<float>& parameter)
+    /** A value clamped to a control's range as the control clamps it: a NaN passes. */
+    float clampedTo (const Tarvel::ModulationParameter<float>& parameter, float value)
     {
-        const auto value = parameter.lastValues.front();
-
         if (value < parameter.minimum)
             return parameter.minimum;
 
@@ -155,6 +152,13 @@ namespace
         return value;
     }
 
+    /** What the editor shows of a control: channel 0's value at the last sample. */
+    float shownValue (const Tarvel::ModulationParameter<float>& parameter)
+    {
+        return clampedTo (parameter, parameter.lastValues.front());
+    }
+
+    /** No channel ramps, so every read would give the target. */
     bool atRest (const Tarvel::ModulationParameter<float>& parameter)
     {
         for (const auto& value : parameter.values)
@@ -166,17 +170,10 @@ namespace
 
     float restingValue (const Tarvel::ModulationParameter<float>& parameter, std::size_t channel)
     {
-        const auto value = parameter.values[channel].targetValue;
-
-        if (value < parameter.minimum)
-            return parameter.minimum;
-
-        if (value > parameter.maximum)
-            return parameter.maximum;
-
-        return value;
+        return clampedTo (parameter, parameter.values[channel].targetValue);
     }
 
+    /** What reading a resting control on every sample would have left behind. */
     void settleLastValues (Tarvel::ModulationParameter<float>& parameter, std::size_t numChannels)
     {
         for (std::size_t c = 0; c < numChannels; ++c)
@@ -419,7 +416,7 @@ void KrelmoxAudioProcessor::meterDifference()
 
         for (std::size_t c = 0; c < channels.size(); ++c)
         {
-            // Differences up to 0.05 are not counted: the meter shows change, not noise.
+            // Differences up to 0.05 count as none.
             const auto difference = std::abs (channels[c][i] - dryCopy.getSample ((int) c, i));
 
             if (difference > 0.05f)
