@@ -1,5 +1,7 @@
 #include "PluginProcessor.h"
 
+#include "editor/PluginEditor.h"
+
 KrelmoxAudioProcessor::KrelmoxAudioProcessor()
     : AudioProcessor (BusesProperties()
                           .withInput ("Input", juce::AudioChannelSet::stereo(), true)
@@ -97,7 +99,7 @@ bool KrelmoxAudioProcessor::isMidiEffect() const { return false; }
 
 juce::AudioProcessorEditor* KrelmoxAudioProcessor::createEditor()
 {
-    return new juce::GenericAudioProcessorEditor (*this);
+    return new KrelmoxAudioProcessorEditor (*this, apvts);
 }
 
 bool KrelmoxAudioProcessor::hasEditor() const { return true; }
