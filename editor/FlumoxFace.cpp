@@ -3,6 +3,108 @@
 #include <BinaryData.h>
 
 #include <cmath>
+#include <vector>
+
+namespace
+{
+    // Premultiplied 32-bit pixels, two 8-bit channels per multiply; the alpha is the
+    // top byte on either endianness.
+    inline juce::uint32 scalePixel (juce::uint32 p, juce::uint32 k) noexcept // k: 0..256
+    {
+        return (((p & 0x00ff00ffu) * k >> 8) & 0x00ff00ffu)
+             | ((((p >> 8) & 0x00ff00ffu) * k) & 0xff00ff00u);
+    }
+
+    inline juce::uint32 lerpPixel (juce::uint32 a, juce::uint32 b, juce::uint32 w) noexcept // w: 0..256
+    {
+        return scalePixel (a, 256 - w) + scalePixel (b, w);
+    }
+
+    juce::Image newPixels (int width, int height)
+    {
+        return juce::Image (juce::Image::ARGB, width, height, true, juce::SoftwareImageType());
+    }
+
+    /** The drawable's picture as premultiplied ARGB pixels in memory. */
+    juce::Image pixelsOf (const juce::Drawable& drawable)
+    {
+        auto* drawableImage = dynamic_cast<const juce::DrawableImage*> (&drawable);
+
+        if (drawableImage == nullptr)
+            return newPixels (1, 1);
+
+        const auto& image = drawableImage->getImage();
+        auto copy = newPixels (image.getWidth(), image.getHeight());
+        juce::Graphics (copy).drawImageAt (image, 0, 0);
+        return copy;
+    }
+
+    /** Source pixel and weight for each destination pixel along one axis: the
+        destination's pixel centres mapped back into a source of `sourceSize`
+        pixels drawn from `start` over `length` pixels, with bilinear weights. */
+    struct Taps
+    {
+        std::vector<int> index; // first of the two source pixels, from -1
+        std::vector<juce::uint32> weight; // of the second, 0..256
+
+        Taps (int count, int first, double start, double length, int sourceSize)
+            : index ((size_t) count), weight ((size_t) count)
+        {
+            const auto step = sourceSize / length;
+
+            for (int i = 0; i < count; ++i)
+            {
+                const auto u = ((first + i) + 0.5 - start) * step - 0.5;
+                const auto base = std::floor (u);
+                const auto clamped = juce::jlimit (-1.0, (double) sourceSize - 1.0, base);
+
+                index[(size_t) i] = (int) clamped;
+                weight[(size_t) i] = clamped == base ? (juce::uint32) juce::roundToInt ((u - base) * 256.0) : 0u;
+            }
+        }
+    };
+
+    /** Bilinear scaling of a square source into `target`; the device pixels of
+        `pixels` are written to the top-left of `destination`. Outside the source
+        counts as transparent, which keeps the edges antialiased. */
+    void scaleInto (const juce::Image& source, juce::Image& destination,
+                    juce::Rectangle<int> pixels, juce::Rectangle<double> target)
+    {
+        const auto size = source.getWidth();
+        const Taps columns (pixels.getWidth(), pixels.getX(), target.getX(), target.getWidth(), size);
+        const Taps rows (pixels.getHeight(), pixels.getY(), target.getY(), target.getHeight(), size);
+
+        const juce::Image::BitmapData in (source, juce::Image::BitmapData::readOnly);
+        juce::Image::BitmapData out (destination, juce::Image::BitmapData::writeOnly);
+
+        // One source-wide row, padded with a transparent pixel at each end.
+        std::vector<juce::uint32> blended ((size_t) size + 2, 0u);
+        const std::vector<juce::uint32> empty ((size_t) size, 0u);
+
+        auto sourceRow = [&] (int y)
+        {
+            return y >= 0 && y < size ? reinterpret_cast<const juce::uint32*> (in.getLinePointer (y)) : empty.data();
+        };
+
+        for (int j = 0; j < pixels.getHeight(); ++j)
+        {
+            const auto* upper = sourceRow (rows.index[(size_t) j]);
+            const auto* lower = sourceRow (rows.index[(size_t) j] + 1);
+            const auto w = rows.weight[(size_t) j];
+
+            for (int i = 0; i < size; ++i)
+                blended[(size_t) i + 1] = lerpPixel (upper[i], lower[i], w);
+
+            auto* line = reinterpret_cast<juce::uint32*> (out.getLinePointer (j));
+
+            for (int i = 0; i < pixels.getWidth(); ++i)
+            {
+                const auto k = (size_t) (columns.index[(size_t) i] + 1);
+                line[i] = lerpPixel (blended[k], blended[k + 1], columns.weight[(size_t) i]);
+            }
+        }
+    }
+}
 
 FlumoxFace::FlumoxFace()
     : image0 (juce::Drawable::createFromImageData (BinaryData::Flumox0_png, BinaryData::Flumox0_pngSize)),
@@ -13,15 +115,13 @@ FlumoxFace::FlumoxFace()
 
 FlumoxFace::~FlumoxFace() = default;
 
-void FlumoxFace::paint (juce::Graphics& g)
+float FlumoxFace::fitImagesToLevel()
 {
-    if (levelSource == nullptr)
-        return;
-
     const auto level = juce::jlimit (0.0f, 1.0f, levelSource->load());
     const auto inset = (float) ((getHeight() / 6.0) * (1.0 - level));
     const auto area = getLocalBounds().toFloat().reduced (inset);
 
+    // An empty area leaves both images where they were last drawn.
     if (! area.isEmpty())
     {
         for (auto* image : { image0.get(), image1.get() })
@@ -29,10 +129,123 @@ void FlumoxFace::paint (juce::Graphics& g)
                                      .getTransformToFit (image->getDrawableBounds(), area));
     }
 
+    return level;
+}
+
+void FlumoxFace::paintWithDrawables (juce::Graphics& g)
+{
+    if (levelSource == nullptr)
+        return;
+
+    const auto level = fitImagesToLevel();
+
     image0->draw (g, 1.0f);
+    image1->draw (g, std::pow (level, 0.33333334f));
+}
+
+void FlumoxFace::paint (juce::Graphics& g)
+{
+    if (levelSource == nullptr)
+        return;
+
+    const auto level = fitImagesToLevel();
 
     // The cube root lets the second image show through already at small levels.
-    image1->draw (g, std::pow (level, 0.33333334f));
+    const auto opacity = std::pow (level, 0.33333334f);
+
+    const auto physicalScale = (double) g.getInternalContext().getPhysicalPixelScaleFactor();
+    const auto drawn = image0->getDrawableBounds().transformedBy (image0->getTransform()).toDouble() * physicalScale;
+
+    if (! (std::isfinite (drawn.getX()) && std::isfinite (drawn.getY()) && std::isfinite (drawn.getWidth()))
+        || drawn.getWidth() <= 0.0 || drawn.getHeight() <= 0.0)
+        return;
+
+    prepareScaledImages ((int) std::ceil (juce::jmin (getWidth(), getHeight()) * physicalScale));
+
+    // Blend at the prepared size, then scale once. Seven bits of opacity keep the
+    // products in 16 bits, which the compiler turns into vector code.
+    const auto alpha = (juce::int16) juce::roundToInt (opacity * 128.0f);
+    const auto* source = &scaled0;
+
+    if (alpha > 0)
+    {
+        const juce::Image::BitmapData base (scaled0, juce::Image::BitmapData::readOnly);
+        juce::Image::BitmapData out (blend, juce::Image::BitmapData::writeOnly);
+        const auto rowLength = base.width * 4;
+
+        for (int y = 0; y < base.height; ++y)
+        {
+            const auto* b = base.getLinePointer (y);
+            const auto* d = difference.data() + (size_t) (y * rowLength);
+            auto* o = out.getLinePointer (y);
+
+            for (int i = 0; i < rowLength; ++i)
+            {
+                const auto value = (juce::int16) (b[i] + (juce::int16) ((juce::int16) (alpha * d[i]) >> 7));
+                o[i] = (juce::uint8) juce::jlimit<juce::int16> (0, 255, value);
+            }
+        }
+
+        source = &blend;
+    }
+
+    const juce::Rectangle<int> device (juce::roundToInt (getWidth() * physicalScale), juce::roundToInt (getHeight() * physicalScale));
+    const auto pixels = drawn.getSmallestIntegerContainer().getIntersection (device);
+
+    if (pixels.isEmpty())
+        return;
+
+    jassert (pixels.getWidth() <= frame.getWidth() && pixels.getHeight() <= frame.getHeight());
+
+    scaleInto (*source, frame, pixels, drawn);
+
+    const auto visible = frame.getClippedImage (pixels.withPosition (0, 0));
+
+    if (physicalScale == 1.0)
+        g.drawImageAt (visible, pixels.getX(), pixels.getY());
+    else
+        g.drawImageTransformed (visible, juce::AffineTransform::translation ((float) pixels.getX(), (float) pixels.getY())
+                                             .scaled ((float) (1.0 / physicalScale)));
+}
+
+void FlumoxFace::prepareScaledImages (int side)
+{
+    if (scaled0.getWidth() == side)
+        return;
+
+
+    auto scaled = [side] (const juce::Drawable& drawable)
+    {
+        return pixelsOf (drawable).rescaled (side, side, juce::Graphics::highResamplingQuality);
+    };
+
+    scaled0 = scaled (*image0);
+    const auto scaled1 = scaled (*image1);
+
+    // Source-over of image1 on image0 is p0 + (p1 - a1 × p0), per premultiplied channel.
+    const juce::Image::BitmapData base (scaled0, juce::Image::BitmapData::readOnly);
+    const juce::Image::BitmapData over (scaled1, juce::Image::BitmapData::readOnly);
+    difference.assign ((size_t) (side * side * 4), 0);
+
+    for (int y = 0; y < side; ++y)
+    {
+        const auto* p0 = base.getLinePointer (y);
+        const auto* p1 = over.getLinePointer (y);
+        auto* d = difference.data() + (size_t) (y * side * 4);
+
+        for (int x = 0; x < side; ++x)
+        {
+            const auto a1 = reinterpret_cast<const juce::PixelARGB*> (p1 + 4 * x)->getAlpha();
+
+            for (int c = 0; c < 4; ++c)
+                d[4 * x + c] = (juce::int16) (p1[4 * x + c] - (a1 * p0[4 * x + c] + 127) / 255);
+        }
+    }
+
+    blend = newPixels (side, side);
+
+    // Room for the largest frame: the full side plus a partly covered pixel at each edge.
+    frame = newPixels (side + 2, side + 2);
 }
 
 void FlumoxFace::resized() {}

@@ -2,6 +2,8 @@
 
 #include <BinaryData.h>
 
+#include <algorithm>
+
 KrelmoxAudioProcessorEditor::KrelmoxAudioProcessorEditor (KrelmoxAudioProcessor& p,
                                                           juce::AudioProcessorValueTreeState& state)
     : AudioProcessorEditor (p),
@@ -57,10 +59,33 @@ KrelmoxAudioProcessorEditor::~KrelmoxAudioProcessorEditor() = default;
 
 void KrelmoxAudioProcessorEditor::paint (juce::Graphics& g)
 {
-    g.fillAll (juce::Colour (0xff151515));
+    const auto physicalScale = g.getInternalContext().getPhysicalPixelScaleFactor();
+    const auto& image = getBackdrop (physicalScale);
 
-    background->draw (g, 1.0f);
-    logo->draw (g, 0.75f);
+    if (physicalScale == 1.0f)
+        g.drawImageAt (image, 0, 0);
+    else
+        g.drawImageTransformed (image, juce::AffineTransform::scale (1.0f / physicalScale));
+}
+
+const juce::Image& KrelmoxAudioProcessorEditor::getBackdrop (float physicalScale)
+{
+    const auto width = juce::roundToInt ((float) getWidth() * physicalScale);
+    const auto height = juce::roundToInt ((float) getHeight() * physicalScale);
+
+    if (backdrop.getWidth() != width || backdrop.getHeight() != height || backdropScale != physicalScale)
+    {
+        backdrop = juce::Image (juce::Image::RGB, std::max (1, width), std::max (1, height), false, juce::SoftwareImageType());
+        backdropScale = physicalScale;
+
+        juce::Graphics g (backdrop);
+        g.addTransform (juce::AffineTransform::scale (physicalScale));
+        g.fillAll (juce::Colour (0xff151515));
+        background->draw (g, 1.0f);
+        logo->draw (g, 0.75f);
+    }
+
+    return backdrop;
 }
 
 juce::Rectangle<int> KrelmoxAudioProcessorEditor::scaled (double x, double y, double width, double height) const
@@ -77,6 +102,7 @@ void KrelmoxAudioProcessorEditor::resized()
     const auto height = getHeight();
 
     audioProcessor.windowSize.store (width);
+    backdrop = {};
 
     float fittedWidth, fittedHeight;
 

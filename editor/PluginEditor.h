@@ -28,6 +28,10 @@ private:
     /** Bounds of a child from its rectangle in the 555 by 555 design space. */
     juce::Rectangle<int> scaled (double x, double y, double width, double height) const;
 
+    /** The fill, background and logo as one opaque image at the window's physical
+        resolution, drawn once per size: every repaint of the face needs them. */
+    const juce::Image& getBackdrop (float physicalScale);
+
     double aspectRatio = 1.0;
     std::unique_ptr<juce::Drawable> background;
 
@@ -76,6 +80,9 @@ private:
     std::unique_ptr<juce::Drawable> nextIconNormal;
     std::unique_ptr<juce::Drawable> infoIconHighlighted;
     std::unique_ptr<juce::Drawable> infoIconNormal;
+
+    juce::Image backdrop;
+    float backdropScale = 0.0f;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (KrelmoxAudioProcessorEditor)
 };

@@ -6,6 +6,7 @@
 #include <BinaryData.h>
 
 #include <algorithm>
+#include <cmath>
 
 namespace
 {
@@ -338,7 +339,7 @@ void UserInterface::drawRotarySlider (juce::Graphics& g, int x, int y, int width
     const auto shadowRadius = (int) (body.getWidth() / 60.0 * 4.0);
 
     if (shadowRadius > 0)
-        juce::DropShadow (juce::Colour (0x40000000), shadowRadius, { 0, shadowRadius }).drawForPath (g, bodyShape);
+        drawBodyShadow (g, body, shadowRadius);
 
     g.setGradientFill (juce::ColourGradient (juce::Colour (0xff202020), body.getX(), body.getY(),
                                              juce::Colour (0xff1a1a1a), body.getX(), body.getBottom(), false));
@@ -397,6 +398,40 @@ void UserInterface::drawRotarySlider (juce::Graphics& g, int x, int y, int width
         g.setColour (juce::Colours::white);
         g.fillPath (dotShape);
     }
+}
+
+void UserInterface::drawBodyShadow (juce::Graphics& g, juce::Rectangle<float> body, int radius)
+{
+    const juce::Point<float> wholePixel (std::floor (body.getX()), std::floor (body.getY()));
+    const auto local = body - wholePixel;
+
+    auto cached = std::find_if (shadows.begin(), shadows.end(), [&] (const ShadowImage& s)
+    {
+        return s.body == local && s.radius == radius;
+    });
+
+    if (cached == shadows.end())
+    {
+        // All knobs of one window share a geometry; a few entries cover several windows.
+        if (shadows.size() >= 4)
+            shadows.erase (shadows.begin());
+
+        juce::Path shape;
+        shape.addEllipse (local);
+
+        ShadowImage entry { local, radius, {}, {} };
+        entry.area = (shape.getBounds().getSmallestIntegerContainer() + juce::Point<int> (0, radius)).expanded (radius + 1);
+        entry.image = juce::Image (juce::Image::ARGB, entry.area.getWidth(), entry.area.getHeight(), true, juce::SoftwareImageType());
+
+        juce::Graphics shadowGraphics (entry.image);
+        shadowGraphics.setOrigin (-entry.area.getPosition());
+        juce::DropShadow (juce::Colour (0x40000000), radius, { 0, radius }).drawForPath (shadowGraphics, shape);
+
+        shadows.push_back (std::move (entry));
+        cached = std::prev (shadows.end());
+    }
+
+    g.drawImageAt (cached->image, (int) wholePixel.x + cached->area.getX(), (int) wholePixel.y + cached->area.getY());
 }
 
 void UserInterface::drawModulationKnob (juce::Graphics& g, juce::Rectangle<float> area, float sliderPos, juce::Slider& slider)

@@ -60,6 +60,20 @@ public:
     std::vector<juce::Colour> modulationColours;
 
 private:
+    /** The knob body's drop shadow. Rendered once per body geometry and kept, since
+        blurring it on every repaint costs more than the rest of the knob. */
+    void drawBodyShadow (juce::Graphics&, juce::Rectangle<float> body, int radius);
+
+    struct ShadowImage
+    {
+        juce::Rectangle<float> body; // relative to the whole pixel the body starts in
+        int radius = 0;
+        juce::Rectangle<int> area;   // of the image, in the same frame
+        juce::Image image;
+    };
+
+    std::vector<ShadowImage> shadows;
+
     void drawModulationKnob (juce::Graphics&, juce::Rectangle<float> area, float sliderPos, juce::Slider&);
     void drawMeter (juce::Graphics&, int x, int y, int width, int height, float sliderPos, juce::Slider&);
 
