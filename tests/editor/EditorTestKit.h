@@ -4,6 +4,8 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <algorithm>
+#include <cmath>
 #include <memory>
 #include <vector>
 
@@ -60,6 +62,59 @@ namespace EditorTestKit
         juce::Graphics g (image);
         component.paintEntireComponent (g, true);
         return image;
+    }
+
+    /** A mouse event at a point of a component, as the toolkit would deliver it. */
+    inline juce::MouseEvent mouseAt (juce::Component& component, juce::Point<float> position,
+                                     int clicks = 1, juce::Point<float> downPosition = {})
+    {
+        const auto now = juce::Time::getCurrentTime();
+        return juce::MouseEvent (juce::Desktop::getInstance().getMainMouseSource(), position,
+                                 juce::ModifierKeys::leftButtonModifier, 1.0f, 0.0f, 0.0f, 0.0f, 0.0f,
+                                 &component, &component, now, downPosition, now, clicks, false);
+    }
+
+    /** Mean and largest difference per channel between two images of one size. */
+    struct Difference
+    {
+        double mean = 0.0;
+        int largest = 0;
+    };
+
+    inline Difference compare (const juce::Image& a, const juce::Image& b)
+    {
+        Difference d;
+        jassert (a.getBounds() == b.getBounds());
+        double sum = 0.0;
+
+        for (int y = 0; y < a.getHeight(); ++y)
+            for (int x = 0; x < a.getWidth(); ++x)
+            {
+                const auto p = a.getPixelAt (x, y);
+                const auto q = b.getPixelAt (x, y);
+                const int channels[][2] = { { p.getAlpha(), q.getAlpha() }, { p.getRed(), q.getRed() },
+                                            { p.getGreen(), q.getGreen() }, { p.getBlue(), q.getBlue() } };
+
+                for (const auto& c : channels)
+                {
+                    const auto delta = std::abs (c[0] - c[1]);
+                    sum += delta;
+                    d.largest = std::max (d.largest, delta);
+                }
+            }
+
+        d.mean = sum / (4.0 * std::max (1, a.getWidth() * a.getHeight()));
+        return d;
+    }
+
+    /** Two images next to each other, for snapshots that compare. */
+    inline juce::Image sideBySide (const juce::Image& left, const juce::Image& right)
+    {
+        juce::Image both (juce::Image::ARGB, left.getWidth() + right.getWidth(), std::max (left.getHeight(), right.getHeight()), true);
+        juce::Graphics g (both);
+        g.drawImageAt (left, 0, 0);
+        g.drawImageAt (right, left.getWidth(), 0);
+        return both;
     }
 
     /** Writes a PNG into the build folder's snapshot folder and returns its file. */
