@@ -2,6 +2,25 @@
 
 #include "editor/PluginEditor.h"
 
+namespace
+{
+    // The factory presets in menu order; each is also the file name of its resource.
+    const char* const topLevelPresets[] = { "Init" };
+
+    const char* const factorySubmenuPresets[] = {
+        "10-bit Commandments",
+        "Crisp Haremonics",
+        "Cyber Hop",
+        "Eggsorcism",
+        "Holy Crunch",
+        "Hop-ocalypse",
+        "Parallel Saviour Squash",
+        "Passoverride",
+        "Resurreggtion",
+        "Vintage Sampler Eggulator",
+    };
+}
+
 KrelmoxAudioProcessor::KrelmoxAudioProcessor()
     : AudioProcessor (BusesProperties()
                           .withInput ("Input", juce::AudioChannelSet::stereo(), true)
@@ -15,6 +34,18 @@ KrelmoxAudioProcessor::KrelmoxAudioProcessor()
     mixParameter = apvts.getRawParameterValue ("mix");
 
     openSettings();
+
+    const auto factoryPresetMenu = createFactoryMenu();
+    setupPresets (&apvts, "Zorvane", ".zorvanePreset", getParameters(), factoryPresetMenu, programNames.size());
+
+    const juce::NormalisableRange<float> normalised (0.0f, 1.0f);
+    randomiser = std::make_unique<RandomiseParameters> (apvts,
+                                                        std::vector<RandomiseParameters::ParamSettings> {
+                                                            { "sRate", normalised },
+                                                            { "range", normalised },
+                                                            { "bits", normalised },
+                                                            { "env", normalised },
+                                                        });
 
     windowSize = 555;
 }
@@ -84,6 +115,28 @@ void KrelmoxAudioProcessor::openSettings()
         settings->setValue ("EnableVisualiser", "Enabled");
 }
 
+juce::PopupMenu KrelmoxAudioProcessor::createFactoryMenu()
+{
+    juce::PopupMenu menu;
+
+    for (auto* name : topLevelPresets)
+    {
+        programNames.add (name);
+        menu.addItem (programNames.size(), name);
+    }
+
+    juce::PopupMenu factorySubmenu;
+
+    for (auto* name : factorySubmenuPresets)
+    {
+        programNames.add (name);
+        factorySubmenu.addItem (programNames.size(), name);
+    }
+
+    menu.addSubMenu ("Factory Presets", factorySubmenu);
+    return menu;
+}
+
 const juce::String KrelmoxAudioProcessor::getName() const { return "Zorvane"; }
 
 void KrelmoxAudioProcessor::prepareToPlay (double, int) {}
@@ -104,14 +157,77 @@ juce::AudioProcessorEditor* KrelmoxAudioProcessor::createEditor()
 
 bool KrelmoxAudioProcessor::hasEditor() const { return true; }
 
-int KrelmoxAudioProcessor::getNumPrograms() { return 1; }
-int KrelmoxAudioProcessor::getCurrentProgram() { return 0; }
-void KrelmoxAudioProcessor::setCurrentProgram (int) {}
-const juce::String KrelmoxAudioProcessor::getProgramName (int) { return {}; }
+//==============================================================================
+int KrelmoxAudioProcessor::getNumPrograms() { return programNames.size(); }
+
+int KrelmoxAudioProcessor::getCurrentProgram()
+{
+    return juce::jmax (0, programNames.indexOf (presetName.toString()));
+}
+
+void KrelmoxAudioProcessor::setCurrentProgram (int index)
+{
+    // Out of range gives the empty name, which loads nothing.
+    loadPreset (programNames[index], false);
+}
+
+const juce::String KrelmoxAudioProcessor::getProgramName (int index) { return programNames[index]; }
+
 void KrelmoxAudioProcessor::changeProgramName (int, const juce::String&) {}
 
-void KrelmoxAudioProcessor::getStateInformation (juce::MemoryBlock&) {}
-void KrelmoxAudioProcessor::setStateInformation (const void*, int) {}
+//==============================================================================
+void KrelmoxAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
+{
+    auto xml = apvts.copyState().createXml();
+    xml->setAttribute ("Preset", presetName.toString());
+    xml->setAttribute ("FirstLoad", loadInitOnFirstPrepare ? 1 : 0);
+    xml->setAttribute ("WindowSize", windowSize.load());
+    copyXmlToBinary (*xml, destData);
+}
+
+void KrelmoxAudioProcessor::setStateInformation (const void* data, int sizeInBytes)
+{
+    // A block that is no XML at all leaves everything as it was, name and flag included.
+    auto xml = getXmlFromBinary (data, sizeInBytes);
+
+    if (xml == nullptr)
+        return;
+
+    const auto savedName = xml->getStringAttribute ("Preset");
+
+    // The window keeps the width of this instance's last editor.
+    xml->removeAttribute ("WindowSize");
+
+    if (xml->hasAttribute ("Preset") && xml->hasAttribute ("FirstLoad"))
+    {
+        loadInitOnFirstPrepare = xml->getBoolAttribute ("FirstLoad");
+        xml->removeAttribute ("FirstLoad");
+    }
+    else
+    {
+        loadInitOnFirstPrepare = false;
+    }
+
+    xml->removeAttribute ("Preset");
+
+    if (xml->hasTagName (apvts.state.getType().toString()))
+        apvts.replaceState (juce::ValueTree::fromXml (*xml));
+
+    // After the replacement, whose parameter changes may have marked the old name.
+    parameterChangePending = false;
+    presetName = savedName;
+}
+
+//==============================================================================
+void KrelmoxAudioProcessor::loadPreset (juce::String name, bool isUserPreset)
+{
+    OndrelPresets::loadPreset (name, isUserPreset);
+}
+
+void KrelmoxAudioProcessor::savePreset (juce::Component& parent)
+{
+    OndrelPresets::savePreset (parent);
+}
 
 bool KrelmoxAudioProcessor::isBusesLayoutSupported (const BusesLayout& layouts) const
 {

@@ -1,14 +1,19 @@
 #pragma once
 
+#include "processor/OndrelPresets.h"
+#include "processor/RandomiseParameters.h"
+
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <atomic>
 #include <memory>
 
 /** The host-facing processor of Zorvane: buses, parameters, the values published
-    for the editor and the settings file.
+    for the editor, the settings file, the host programs and state; its second base
+    manages the presets.
 */
-class KrelmoxAudioProcessor : public juce::AudioProcessor
+class KrelmoxAudioProcessor : public juce::AudioProcessor,
+                              public OndrelPresets
 {
 public:
     KrelmoxAudioProcessor();
@@ -40,6 +45,9 @@ public:
 
     bool isBusesLayoutSupported (const BusesLayout& layouts) const override;
 
+    void loadPreset (juce::String name, bool isUserPreset) override;
+    void savePreset (juce::Component& parent) override;
+
     /** The settings file: a visible folder in the home directory on Linux would be
         rude, so there it lives under the XDG configuration folder. */
     static juce::PropertiesFile::Options makeSettingsOptions();
@@ -47,6 +55,7 @@ public:
 
     juce::StringArray programNames;
     bool loadInitOnFirstPrepare = true;
+    std::unique_ptr<RandomiseParameters> randomiser;
 
     std::atomic<int> windowSize;
 
@@ -71,6 +80,7 @@ public:
 
 private:
     void openSettings();
+    juce::PopupMenu createFactoryMenu();
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (KrelmoxAudioProcessor)
 };

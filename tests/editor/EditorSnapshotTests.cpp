@@ -31,7 +31,7 @@ TEST (EditorSnapshot, WindowAtItsSizes)
         editor->setBounds (0, 0, c.width, c.height);
 
         const auto image = render (*editor);
-        EXPECT_TRUE (writeSnapshot (image, c.name).existsAsFile());
+        EXPECT_TRUE (writeSnapshot (image, c.name));
         closeEditor (processor, editor);
     }
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "editor/PluginEditor.h"
+#include "support/Snapshot.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -117,17 +118,9 @@ namespace EditorTestKit
         return both;
     }
 
-    /** Writes a PNG into the build folder's snapshot folder and returns its file. */
-    inline juce::File writeSnapshot (const juce::Image& image, const juce::String& name)
+    /** Writes a PNG into the build folder's snapshot folder. */
+    inline bool writeSnapshot (const juce::Image& image, const juce::String& name)
     {
-        const juce::File folder (ZORVANE_SNAPSHOT_DIR);
-        folder.createDirectory();
-
-        auto file = folder.getChildFile (name + ".png");
-        file.deleteFile();
-
-        juce::FileOutputStream stream (file);
-        juce::PNGImageFormat().writeImageToStream (image, stream);
-        return file;
+        return Snapshot::save (image, name);
     }
 }

@@ -34,3 +34,36 @@ juce::AudioProcessorParameter* HostedZorvane::findParameter (juce::AudioPluginIn
 
     return nullptr;
 }
+
+// JUCE's hosting wraps the component's and the controller's states as base64 in one XML
+// element; these two reach the component's part.
+juce::MemoryBlock HostedZorvane::componentState (juce::AudioPluginInstance& instance)
+{
+    juce::MemoryBlock hostState, component;
+    instance.getStateInformation (hostState);
+
+    if (auto xml = juce::AudioProcessor::getXmlFromBinary (hostState.getData(), (int) hostState.getSize()))
+        if (auto* child = xml->getChildByName ("IComponent"))
+            component.fromBase64Encoding (child->getAllSubText());
+
+    EXPECT_FALSE (component.isEmpty()) << "no component state";
+    return component;
+}
+
+void HostedZorvane::setComponentState (juce::AudioPluginInstance& instance, const juce::MemoryBlock& component)
+{
+    juce::MemoryBlock hostState;
+    instance.getStateInformation (hostState);
+
+    auto xml = juce::AudioProcessor::getXmlFromBinary (hostState.getData(), (int) hostState.getSize());
+    ASSERT_NE (xml, nullptr);
+
+    if (auto* old = xml->getChildByName ("IComponent"))
+        xml->removeChildElement (old, true);
+
+    xml->createNewChildElement ("IComponent")->addTextElement (component.toBase64Encoding());
+
+    juce::MemoryBlock newState;
+    juce::AudioProcessor::copyXmlToBinary (*xml, newState);
+    instance.setStateInformation (newState.getData(), (int) newState.getSize());
+}

@@ -23,6 +23,12 @@ public:
     /** The parameter of the instance whose name is given, or null. */
     static juce::AudioProcessorParameter* findParameter (juce::AudioPluginInstance&, const juce::String& name);
 
+    /** The bytes that the plug-in's VST3 component writes for a host's project. */
+    static juce::MemoryBlock componentState (juce::AudioPluginInstance&);
+
+    /** Hands the plug-in's VST3 component these bytes as a host does when it opens a project. */
+    static void setComponentState (juce::AudioPluginInstance&, const juce::MemoryBlock&);
+
 private:
     juce::VST3PluginFormat format;
     juce::OwnedArray<juce::PluginDescription> descriptions;

@@ -1,0 +1,104 @@
+#include "Decimation.h"
+
+#include <algorithm>
+
+namespace Tarvel
+{
+template <typename SampleType>
+void Decimation<SampleType>::setup (double sampleRate, int blockSize, int numChannels, int numModulators)
+{
+    rate.setup (sampleRate, numChannels, SampleType (48000), SampleType (0.05), numModulators, SampleType (1));
+    rate.minimum = SampleType (20);
+    rate.maximum = SampleType (48000);
+
+    for (auto* blend : { &preFilterBlend, &postFilterBlend })
+    {
+        blend->setup (sampleRate, numChannels, SampleType (0), SampleType (0.1), numModulators, SampleType (1));
+        blend->minimum = SampleType (0);
+        blend->maximum = SampleType (1);
+    }
+
+    spec = { sampleRate, (juce::uint32) std::max (0, blockSize), (juce::uint32) std::max (0, numChannels) };
+
+    const auto channels = (std::size_t) std::max (0, numChannels);
+    holdCounters.assign (channels, SampleType (0));
+    heldValues.resize (channels, SampleType (0)); // held values of kept channels survive
+
+    // Replaced before the first sample is filtered; it only has to be valid.
+    const auto startingCutoff = (SampleType) (sampleRate * 0.5 > 24000.0 ? 23999.0 : sampleRate * 0.5 - 1.0);
+
+    for (auto* filter : { &postFilter, &preFilter })
+    {
+        filter->prepare (spec);
+        filter->setCutoffFrequency (startingCutoff);
+        filter->setType (juce::dsp::StateVariableTPTFilterType::lowpass);
+    }
+}
+
+template <typename SampleType>
+void Decimation<SampleType>::processAudio (AudioBufferInfo<SampleType>& info)
+{
+    const auto numSamples = info.numSamples;
+    const auto numChannels = info.channelPointers.size();
+
+    // Prepared without channels, there is not even a channel 0 to read the controls of.
+    if (numSamples < 1 || rate.values.empty())
+        return;
+
+    jassert (numChannels <= heldValues.size());
+
+    for (int i = 0; i < numSamples; ++i)
+    {
+        const auto r = rate.getNextModulatedParameterValue (0, i);
+        const auto pre = preFilterBlend.getNextModulatedParameterValue (0, i);
+        const auto post = postFilterBlend.getNextModulatedParameterValue (0, i);
+
+        if (numChannels == 0)
+            continue;
+
+        // 0.8 of the target Nyquist frequency, and always below the real one.
+        const auto preCutoff = (SampleType) std::min (spec.sampleRate * 0.5 - 1.0, (double) r * 0.5 * 0.8);
+
+        auto holdLength = (SampleType) (spec.sampleRate / (double) r);
+
+        if (holdLength < SampleType (1))
+            holdLength = SampleType (1);
+
+        setCutoff (preFilter, preCutoff);
+        setCutoff (postFilter, (SampleType) ((double) preCutoff * 0.9));
+
+        for (std::size_t c = 0; c < numChannels; ++c)
+        {
+            auto& sample = info.channelPointers[c][i];
+            const auto channel = (int) c;
+
+            const auto y = preFilter.processSample (channel, sample);
+            const auto x1 = (SampleType) ((1.0 - (double) pre) * (double) sample + (double) (pre * y));
+
+            auto& counter = holdCounters[c];
+            counter += SampleType (1);
+
+            if (counter >= holdLength)
+            {
+                heldValues[c] = x1;
+                counter -= holdLength;
+            }
+
+            const auto h = heldValues[c];
+            const auto z = postFilter.processSample (channel, h);
+            sample = (SampleType) ((1.0 - (double) post) * (double) h + (double) (post * z));
+        }
+    }
+}
+
+template <typename SampleType>
+void Decimation<SampleType>::setCutoff (juce::dsp::StateVariableTPTFilter<SampleType>& filter, SampleType cutoff)
+{
+    if (skipUnchangedCutoffs && filter.getCutoffFrequency() == cutoff)
+        return;
+
+    filter.setCutoffFrequency (cutoff);
+}
+
+template class Decimation<float>;
+} // namespace Tarvel

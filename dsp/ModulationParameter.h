@@ -1,0 +1,50 @@
+#pragma once
+
+#include "ModulationSource.h"
+#include "SmoothedValue.h"
+
+#include <memory>
+#include <vector>
+
+namespace Tarvel
+{
+/** One control value of a DSP block: smoothed per channel, clamped to
+    [minimum, maximum] when read, optionally pushed towards either end by a sum of
+    modulators.
+
+    Usable only after setup(); the owner writes minimum and maximum right after
+    each setup(). Then, per block, setParameterValue() once, and per sample and
+    channel getNextModulatedParameterValue(), which advances that channel's ramp.
+*/
+template <typename SampleType>
+class ModulationParameter
+{
+public:
+    /** Restarts every channel at the initial value with no ramp running. */
+    void setup (const double& sampleRate,
+                const int& numChannels,
+                const SampleType& initialValue,
+                const SampleType& rampSeconds,
+                const int& numModulators,
+                const SampleType& power);
+
+    /** Sets the target of every channel, and of every modulator's depth (one
+        entry of depths per modulator; empty when there are none). */
+    void setParameterValue (const SampleType& value, const std::vector<SampleType>& depths);
+
+    /** The next value of a channel, clamped; its unclamped value goes to lastValues. */
+    SampleType getNextModulatedParameterValue (const int& channel, const int& sampleIndex);
+
+    std::vector<std::shared_ptr<ModulationSource<SampleType>>> modulators;
+    std::vector<std::vector<SmoothedValue<SampleType>>> modulationDepths; // [modulator][channel]
+    SampleType minimum = 0;
+    SampleType maximum = 0;
+    std::vector<SmoothedValue<SampleType>> values;
+    std::vector<SampleType> lastValues;
+    std::vector<bool> modulatorEnabled;
+    SampleType depthPower = 1;
+
+private:
+    SampleType getModulationSum (std::size_t channel, int sampleIndex);
+};
+} // namespace Tarvel

@@ -1,0 +1,165 @@
+// What every block owes the audio thread: state carried exactly across block
+// boundaries, no allocation while processing, and no harm from wild samples.
+
+#include "DspTestSignals.h"
+#include "support/AllocationCounter.h"
+
+#include "dsp/Bitcrush.h"
+#include "dsp/Decimation.h"
+#include "dsp/Mix.h"
+
+#include <gtest/gtest.h>
+
+#include <limits>
+
+using DspTest::Channels;
+
+namespace
+{
+constexpr double sampleRate = 48000.0;
+constexpr int maxBlock = 512;
+
+// One control setting per block kind, driven by a position from 0 to 1.
+void setTargets (Tarvel::Decimation<float>& d, float position)
+{
+    d.rate.setParameterValue (20.0f + 47980.0f * position * position, {});
+    d.preFilterBlend.setParameterValue (position, {});
+    d.postFilterBlend.setParameterValue (1.0f - position, {});
+}
+
+void setTargets (Tarvel::Bitcrush<float>& b, float position) { b.bitDepth.setParameterValue (1.0f + 15.0f * position, {}); }
+void setTargets (Tarvel::Mix<float>& m, float position) { m.mixAmount.setParameterValue (100.0f * position, {}); }
+
+/** Targets that move on every block, so ramps run and restart all the time. */
+template <typename Effect>
+void moveEveryBlock (Effect& effect, int block)
+{
+    setTargets (effect, (float) ((block * 7) % 11) / 10.0f);
+}
+
+template <typename Effect>
+class EveryBlock : public testing::Test
+{
+};
+
+using Blocks = testing::Types<Tarvel::Decimation<float>, Tarvel::Bitcrush<float>, Tarvel::Mix<float>>;
+TYPED_TEST_SUITE (EveryBlock, Blocks);
+} // namespace
+
+TYPED_TEST (EveryBlock, GivesTheSameBitsHoweverTheSignalIsSplitIntoBlocks)
+{
+    const auto input = DspTest::noise (2, 6000, 42);
+    const auto dry = DspTest::noise (2, 6000, 43);
+
+    const std::vector<std::vector<int>> splits = {
+        { maxBlock },
+        { 1 },
+        { 7, 1, 300, 64, 3, 511, 2 },
+    };
+
+    std::vector<Channels> outputs;
+
+    for (const auto& split : splits)
+    {
+        TypeParam effect;
+        effect.setup (sampleRate, maxBlock, 2, 0);
+
+        // Set once: the ramps run on across every block boundary.
+        setTargets (effect, 0.3f);
+        outputs.push_back (DspTest::runInBlocks<TypeParam> (effect, input, split, {}, &dry));
+    }
+
+    EXPECT_FALSE (outputs[0].sameBits (input));
+    EXPECT_TRUE (outputs[1].sameBits (outputs[0]));
+    EXPECT_TRUE (outputs[2].sameBits (outputs[0]));
+}
+
+TYPED_TEST (EveryBlock, ProcessesWithoutAllocating)
+{
+    TypeParam effect;
+    effect.setup (sampleRate, maxBlock, 2, 0);
+
+    auto signal = DspTest::noise (2, maxBlock, 5);
+    auto info = signal.info();
+    std::size_t allocations = 0;
+
+    {
+        AllocationCounter counter;
+
+        for (int block = 0; block < 40; ++block)
+        {
+            moveEveryBlock (effect, block);
+            effect.processAudio (info);
+        }
+
+        allocations = counter.count();
+    }
+
+    EXPECT_EQ (allocations, 0u);
+}
+
+TYPED_TEST (EveryBlock, SurvivesWildSamplesWithinItsBounds)
+{
+    const auto nan = std::numeric_limits<float>::quiet_NaN();
+    const auto infinity = std::numeric_limits<float>::infinity();
+    const float wild[] = { nan, infinity, -infinity, 1.0e30f, -1.0e30f, std::numeric_limits<float>::denorm_min(), 0.5f };
+
+    Channels signal (2, 3000);
+
+    for (int c = 0; c < 2; ++c)
+        for (int i = 0; i < signal.getNumSamples(); ++i)
+            signal.at (c, i) = wild[(std::size_t) (i + c) % std::size (wild)];
+
+    TypeParam effect;
+    effect.setup (sampleRate, maxBlock, 2, 0);
+    const auto output = DspTest::runInBlocks<TypeParam> (effect, signal, { maxBlock, 5 }, moveEveryBlock<TypeParam>, &signal);
+
+    EXPECT_TRUE (output.guardsIntact());
+}
+
+namespace
+{
+// The same blocks with their caches switched off: every coefficient is recomputed
+// on every sample.
+struct PlainDecimation : Tarvel::Decimation<float>
+{
+    PlainDecimation() { skipUnchangedCutoffs = false; }
+};
+
+struct PlainBitcrush : Tarvel::Bitcrush<float>
+{
+    PlainBitcrush() { reuseUnchangedLevels = false; }
+};
+
+template <typename Fast, typename Plain>
+void expectFastAndPlainAgree()
+{
+    static_assert (std::is_base_of_v<Fast, Plain>);
+
+    // Ramping and settled stretches alike: targets move every twelfth block.
+    const auto moveNowAndThen = [] (auto& effect, int block)
+    { setTargets (effect, (float) ((block / 12 * 7) % 11) / 10.0f); };
+    const auto input = DspTest::noise (2, 48000, 9);
+
+    Fast fast;
+    fast.setup (sampleRate, maxBlock, 2, 0);
+    Plain plain;
+    plain.setup (sampleRate, maxBlock, 2, 0);
+
+    const auto fastOutput = DspTest::runInBlocks<Fast> (fast, input, { maxBlock, 100 }, moveNowAndThen);
+    const auto plainOutput = DspTest::runInBlocks<Fast> (plain, input, { maxBlock, 100 }, moveNowAndThen);
+
+    EXPECT_FALSE (fastOutput.sameBits (input));
+    EXPECT_TRUE (fastOutput.sameBits (plainOutput));
+}
+} // namespace
+
+TEST (FastPath, DecimationSkipsOnlyCutoffsThatDidNotChange)
+{
+    expectFastAndPlainAgree<Tarvel::Decimation<float>, PlainDecimation>();
+}
+
+TEST (FastPath, BitcrushRecomputesItsLevelsOnlyWhenTheDepthChanged)
+{
+    expectFastAndPlainAgree<Tarvel::Bitcrush<float>, PlainBitcrush>();
+}

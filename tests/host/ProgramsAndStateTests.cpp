@@ -1,0 +1,245 @@
+// Programs and project state as a DAW meets them through the VST3: the program list,
+// program changes, the state block the component writes, and restores into new
+// instances, including blocks that are not Zorvane's.
+
+#include "HostedZorvane.h"
+#include "support/MessagePump.h"
+
+#include <gtest/gtest.h>
+
+#include <pluginterfaces/vst/ivstcomponent.h>
+#include <pluginterfaces/vst/ivstunits.h>
+
+namespace
+{
+    const char* const programs[] = {
+        "Init",
+        "10-bit Commandments",
+        "Crisp Haremonics",
+        "Cyber Hop",
+        "Eggsorcism",
+        "Holy Crunch",
+        "Hop-ocalypse",
+        "Parallel Saviour Squash",
+        "Passoverride",
+        "Resurreggtion",
+        "Vintage Sampler Eggulator",
+    };
+
+    juce::String toString (const Steinberg::Vst::String128 text)
+    {
+        return juce::String (juce::CharPointer_UTF16 (reinterpret_cast<const juce::CharPointer_UTF16::CharType*> (text)));
+    }
+
+    /** The plug-in's own state element, as its component wrote it. */
+    std::unique_ptr<juce::XmlElement> pluginState (juce::AudioPluginInstance& instance)
+    {
+        const auto block = HostedZorvane::componentState (instance);
+        return juce::AudioProcessor::getXmlFromBinary (block.getData(), (int) block.getSize());
+    }
+
+    juce::String presetNameOf (juce::AudioPluginInstance& instance)
+    {
+        auto xml = pluginState (instance);
+        return xml != nullptr ? xml->getStringAttribute ("Preset") : "<no state>";
+    }
+
+    /** The parameter values as the plug-in stores them, "id=value" in stored order. */
+    juce::String storedValuesOf (juce::AudioPluginInstance& instance)
+    {
+        juce::StringArray values;
+
+        if (auto xml = pluginState (instance))
+            for (auto* param : xml->getChildWithTagNameIterator ("PARAM"))
+                values.add (param->getStringAttribute ("id") + "=" + param->getStringAttribute ("value"));
+
+        return values.joinIntoString (" ");
+    }
+
+    /** Waits for the plug-in's own message thread, which applies marks on its timer. */
+    bool eventually (const std::function<bool()>& condition)
+    {
+        return MessagePump::runUntil (condition, 3000);
+    }
+
+    juce::MemoryBlock blockOf (const juce::String& text)
+    {
+        juce::MemoryOutputStream out;
+        out.write ("VC2!", 4);
+        out.writeInt ((int) text.getNumBytesAsUTF8());
+        out << text;
+        out.writeByte (0);
+        return out.getMemoryBlock();
+    }
+
+    const char* const holyCrunchValues = "bits=1.399999976158142 env=0.0 mix=100.0 range=85.0 sRate=5516.0";
+}
+
+TEST (HostPrograms, ProgramListIsFactoryPresetsWithElevenNames)
+{
+    HostedZorvane host;
+    auto plugin = host.createInstance();
+    ASSERT_NE (plugin, nullptr);
+
+    ASSERT_EQ (plugin->getNumPrograms(), 11);
+    for (int i = 0; i < 11; ++i)
+        EXPECT_EQ (plugin->getProgramName (i), programs[i]);
+
+    struct ComponentOf : juce::ExtensionsVisitor
+    {
+        void visitVST3Client (const VST3Client& client) override { component = client.getIComponentPtr(); }
+        Steinberg::Vst::IComponent* component = nullptr;
+    } visitor;
+
+    plugin->getExtensions (visitor);
+    auto* component = visitor.component;
+    ASSERT_NE (component, nullptr);
+
+    Steinberg::Vst::IUnitInfo* units = nullptr;
+    ASSERT_EQ (component->queryInterface (Steinberg::Vst::IUnitInfo_iid, (void**) &units), Steinberg::kResultOk);
+    ASSERT_NE (units, nullptr);
+
+    ASSERT_EQ (units->getProgramListCount(), 1);
+    Steinberg::Vst::ProgramListInfo list {};
+    ASSERT_EQ (units->getProgramListInfo (0, list), Steinberg::kResultOk);
+    EXPECT_EQ (toString (list.name), "Factory Presets");
+    ASSERT_EQ (list.programCount, 11);
+
+    for (int i = 0; i < 11; ++i)
+    {
+        Steinberg::Vst::String128 name {};
+        ASSERT_EQ (units->getProgramName (list.id, i, name), Steinberg::kResultOk);
+        EXPECT_EQ (toString (name), programs[i]);
+    }
+
+    units->release();
+}
+
+TEST (HostPrograms, SelectingProgramFiveGivesHolyCrunch)
+{
+    HostedZorvane host;
+    auto plugin = host.createInstance();
+    ASSERT_NE (plugin, nullptr);
+
+    plugin->setCurrentProgram (5);
+
+    EXPECT_EQ (presetNameOf (*plugin), "Holy Crunch");
+    EXPECT_EQ (storedValuesOf (*plugin), holyCrunchValues);
+
+    plugin->setCurrentProgram (0);
+    EXPECT_EQ (presetNameOf (*plugin), "Init");
+    EXPECT_EQ (storedValuesOf (*plugin), "bits=16.0 env=0.0 mix=100.0 range=0.0 sRate=48000.0");
+}
+
+//==============================================================================
+TEST (HostState, FreshInstanceWritesItsBlock)
+{
+    HostedZorvane host;
+    auto plugin = host.createInstance();
+    ASSERT_NE (plugin, nullptr);
+
+    const auto block = HostedZorvane::componentState (*plugin);
+    ASSERT_GT (block.getSize(), 8u);
+    const auto length = juce::ByteOrder::littleEndianInt (static_cast<const char*> (block.getData()) + 4);
+    ASSERT_LE ((size_t) length + 9, block.getSize());
+
+    EXPECT_EQ (juce::String::fromUTF8 (static_cast<const char*> (block.getData()) + 8, (int) length),
+               "<?xml version=\"1.0\" encoding=\"UTF-8\"?> <Krelmox Preset=\"Init\" FirstLoad=\"1\" WindowSize=\"555\">"
+               "<PARAM id=\"bits\" value=\"16.0\"/><PARAM id=\"env\" value=\"0.0\"/><PARAM id=\"mix\" value=\"100.0\"/>"
+               "<PARAM id=\"range\" value=\"0.0\"/><PARAM id=\"sRate\" value=\"48000.0\"/></Krelmox>");
+    EXPECT_EQ (static_cast<const char*> (block.getData())[8 + length], 0);
+}
+
+TEST (HostState, AutomatedEditMarksTheNameAndTheStateRestoresIntoANewInstance)
+{
+    HostedZorvane host;
+    auto source = host.createInstance();
+    ASSERT_NE (source, nullptr);
+
+    source->setCurrentProgram (5);
+    juce::Thread::sleep (300);
+
+    // The host thread is not the plug-in's message thread: the mark comes with its timer.
+    HostedZorvane::findParameter (*source, "Mix")->setValueNotifyingHost (0.5f);
+    ASSERT_TRUE (eventually ([&] { return presetNameOf (*source) == "Holy Crunch*"; })) << presetNameOf (*source);
+
+    juce::MemoryBlock project;
+    source->getStateInformation (project);
+    const auto sourceValues = storedValuesOf (*source);
+    EXPECT_EQ (sourceValues, "bits=1.399999976158142 env=0.0 mix=50.0 range=85.0 sRate=5516.0");
+
+    auto target = host.createInstance();
+    ASSERT_NE (target, nullptr);
+    juce::Thread::sleep (300);
+
+    target->setStateInformation (project.getData(), (int) project.getSize());
+
+    EXPECT_EQ (storedValuesOf (*target), sourceValues);
+    EXPECT_EQ (presetNameOf (*target), "Holy Crunch*");
+    EXPECT_EQ (HostedZorvane::findParameter (*target, "Mix")->getCurrentValueAsText(), "50");
+    EXPECT_EQ (HostedZorvane::findParameter (*target, "Sample Rate")->getCurrentValueAsText(), "5516");
+}
+
+TEST (HostState, ACleanNameStaysCleanAfterARestore)
+{
+    HostedZorvane host;
+    auto source = host.createInstance();
+    ASSERT_NE (source, nullptr);
+    source->setCurrentProgram (3);
+
+    juce::MemoryBlock project;
+    source->getStateInformation (project);
+
+    auto target = host.createInstance();
+    ASSERT_NE (target, nullptr);
+    target->setCurrentProgram (7);
+    juce::Thread::sleep (300);
+
+    // The restore changes every parameter off the plug-in's message thread; none of
+    // that may mark the restored name, not even on a later timer tick.
+    target->setStateInformation (project.getData(), (int) project.getSize());
+    MessagePump::runFor (400);
+
+    EXPECT_EQ (presetNameOf (*target), "Cyber Hop");
+    EXPECT_EQ (storedValuesOf (*target), storedValuesOf (*source));
+}
+
+TEST (HostState, GarbageShortAndForeignBlocksChangeNoParameterAndDoNotCrash)
+{
+    struct Case
+    {
+        const char* what;
+        juce::MemoryBlock block;
+        const char* presetName;
+    };
+
+    juce::MemoryBlock noise (4096);
+    juce::Random (1234).fillBitsRandomly (noise.getData(), noise.getSize());
+
+    const Case cases[] = {
+        { "noise", noise, "Passoverride" },
+        { "one byte", juce::MemoryBlock ("V", 1), "Passoverride" },
+        { "magic only", juce::MemoryBlock ("VC2!", 4), "Passoverride" },
+        { "header only", blockOf ({}), "Passoverride" },
+        { "cut text", juce::MemoryBlock (blockOf ("<?xml version=\"1.0\"?> <Krelmox Preset=\"Holy Crunch\"><PARAM id=\"mix\" value=\"5.0\"/></Krelmox>").getData(), 30), "Passoverride" },
+        // Another plug-in's state: its parameters are not Zorvane's, its preset name is taken.
+        { "another plug-in", blockOf ("<OtherSynth Preset=\"Holy Crunch\"><PARAM id=\"mix\" value=\"5.0\"/></OtherSynth>"), "Holy Crunch" },
+        { "another plug-in without a name", blockOf ("<OtherSynth><PARAM id=\"mix\" value=\"5.0\"/></OtherSynth>"), "" },
+    };
+
+    HostedZorvane host;
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        auto plugin = host.createInstance();
+        ASSERT_NE (plugin, nullptr);
+        plugin->setCurrentProgram (8);
+        const auto before = storedValuesOf (*plugin);
+
+        HostedZorvane::setComponentState (*plugin, c.block);
+
+        EXPECT_EQ (storedValuesOf (*plugin), before);
+        EXPECT_EQ (presetNameOf (*plugin), c.presetName);
+    }
+}

@@ -1,0 +1,111 @@
+#pragma once
+
+// Small preset folders built on disk inside the test's temporary HOME.
+
+#include "processor/PluginProcessor.h"
+
+#include <gtest/gtest.h>
+
+namespace PresetFixtures
+{
+    /** The five parameter values in parameter units, in the order of a preset file. */
+    struct Values
+    {
+        float bits, env, mix, range, sRate;
+
+        bool operator== (const Values& other) const
+        {
+            return bits == other.bits && env == other.env && mix == other.mix && range == other.range && sRate == other.sRate;
+        }
+
+        bool operator!= (const Values& other) const { return ! operator== (other); }
+    };
+
+    inline std::ostream& operator<< (std::ostream& out, const Values& v)
+    {
+        return out << "{bits " << v.bits << ", env " << v.env << ", mix " << v.mix << ", range " << v.range << ", sRate " << v.sRate << "}";
+    }
+
+    inline Values valuesOf (KrelmoxAudioProcessor& processor)
+    {
+        auto value = [&] (const char* id) { return processor.apvts.getRawParameterValue (id)->load(); };
+        return { value ("bits"), value ("env"), value ("mix"), value ("range"), value ("sRate") };
+    }
+
+    /** Moves every parameter away from both its default and the factory presets, so a
+        load that did nothing is told apart from one that loaded. */
+    inline void setOddValues (KrelmoxAudioProcessor& processor)
+    {
+        auto set = [&] (const char* id, float v)
+        {
+            auto* p = processor.apvts.getParameter (id);
+            p->setValueNotifyingHost (p->convertTo0to1 (v));
+        };
+
+        set ("bits", 3.3f);
+        set ("env", 7.0f);
+        set ("mix", 33.0f);
+        set ("range", 11.0f);
+        set ("sRate", 4321.0f);
+    }
+
+    inline const Values oddValues { 3.3f, 7.0f, 33.0f, 11.0f, 4321.0f };
+
+    inline juce::File documents() { return juce::File ("~/Documents"); }
+    inline juce::File productFolder() { return documents().getChildFile ("Ondrel Audio/Zorvane"); }
+    inline juce::File userPresets() { return productFolder().getChildFile ("User Presets"); }
+
+    /** A preset file as the plug-in writes one, with the root tag given. */
+    inline juce::String presetText (const Values& v, const juce::String& rootTag = "Krelmox")
+    {
+        auto value = [] (float x) { return juce::var ((double) x).toString(); };
+
+        juce::XmlElement root (rootTag);
+
+        auto add = [&] (const char* id, float x)
+        {
+            auto* param = root.createNewChildElement ("PARAM");
+            param->setAttribute ("id", id);
+            param->setAttribute ("value", value (x));
+        };
+
+        add ("bits", v.bits);
+        add ("env", v.env);
+        add ("mix", v.mix);
+        add ("range", v.range);
+        add ("sRate", v.sRate);
+        return root.toString();
+    }
+
+    /** Writes a file below the user preset folder (relative path, extension included). */
+    inline juce::File writeFile (const juce::File& folder, const juce::String& relativePath, const juce::String& text)
+    {
+        const auto file = folder.getChildFile (relativePath);
+        EXPECT_TRUE (file.getParentDirectory().createDirectory().wasOk());
+        EXPECT_TRUE (file.replaceWithText (text));
+        return file;
+    }
+
+    inline juce::File writePreset (const juce::File& folder, const juce::String& relativePath, const Values& v)
+    {
+        return writeFile (folder, relativePath + ".zorvanePreset", presetText (v));
+    }
+
+    /** Starts every test without documents or folder settings, also when a whole
+        suite runs in one process and so shares one HOME. */
+    class CleanHome : public ::testing::Test
+    {
+    protected:
+        void SetUp() override
+        {
+            for (const auto* path : { "~/Documents", "~/Dokumente", "~/.config/user-dirs.dirs" })
+                juce::File (path).deleteRecursively();
+        }
+    };
+
+    /** Lets the next parameter change count as an edit rather than part of a load. */
+    inline void endGracePeriod (KrelmoxAudioProcessor& processor)
+    {
+        processor.lastLoadMillis = juce::Time::currentTimeMillis() - 1000;
+    }
+}

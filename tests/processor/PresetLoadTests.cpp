@@ -1,0 +1,309 @@
+// Loading presets: factory presets from the resource table by their menu name, user
+// presets from the files below the user preset folder.
+
+#include "PresetFixtures.h"
+
+#include "BinaryData.h"
+
+using namespace PresetFixtures;
+
+using FactoryPresetLoad = CleanHome;
+using UserPresetFolder = CleanHome;
+using UserPresetLoad = CleanHome;
+using UserPresetNames = CleanHome;
+
+namespace
+{
+    struct FactoryPreset
+    {
+        const char* name;
+        Values values;
+    };
+
+    const FactoryPreset factoryPresets[] = {
+        { "Holy Crunch", { 1.4f, 0.0f, 100.0f, 85.0f, 5516.0f } },
+        { "10-bit Commandments", { 10.0f, 50.0f, 80.0f, 100.0f, 5000.0f } },
+        { "Passoverride", { 1.5f, 0.0f, 100.0f, 50.0f, 18000.0f } },
+        { "Parallel Saviour Squash", { 1.3f, 100.0f, 50.0f, 100.0f, 48000.0f } },
+        { "Hop-ocalypse", { 1.0f, 0.0f, 100.0f, 100.0f, 10000.0f } },
+        { "Cyber Hop", { 16.0f, 50.0f, 75.0f, 50.0f, 1000.0f } },
+        { "Eggsorcism", { 6.6f, 25.0f, 100.0f, 100.0f, 6666.0f } },
+        { "Crisp Haremonics", { 4.0f, 5.0f, 100.0f, 50.0f, 2800.0f } },
+        { "Resurreggtion", { 1.8f, 50.0f, 100.0f, 100.0f, 24000.0f } },
+        { "Vintage Sampler Eggulator", { 12.0f, 0.0f, 100.0f, 25.0f, 12000.0f } },
+        { "Init", { 16.0f, 0.0f, 100.0f, 0.0f, 48000.0f } },
+    };
+
+    const Values userValues { 2.5f, 12.0f, 64.0f, 30.0f, 9000.0f };
+    const Values otherUserValues { 8.0f, 90.0f, 10.0f, 70.0f, 300.0f };
+}
+
+TEST_F (FactoryPresetLoad, EveryFactoryPresetSetsItsValuesAndName)
+{
+    KrelmoxAudioProcessor processor;
+
+    for (const auto& preset : factoryPresets)
+    {
+        SCOPED_TRACE (preset.name);
+        setOddValues (processor);
+
+        processor.loadPreset (preset.name, false);
+
+        EXPECT_EQ (valuesOf (processor), preset.values);
+        EXPECT_EQ (processor.presetName.toString(), preset.name);
+    }
+}
+
+TEST_F (FactoryPresetLoad, NamesThatMatchNoResourceLoadNothingButStillBecomeTheName)
+{
+    const char* names[] = {
+        "init",                    // exact case only
+        "Init.zorvanePreset",      // the file name is not the menu name
+        "Init_zorvanePreset",      // nor is the resource name
+        "Holy Crunch ",
+    };
+
+    KrelmoxAudioProcessor processor;
+
+    for (const auto* name : names)
+    {
+        SCOPED_TRACE (name);
+        setOddValues (processor);
+
+        processor.loadPreset (name, false);
+
+        EXPECT_EQ (valuesOf (processor), oddValues);
+        EXPECT_EQ (processor.presetName.toString(), name);
+    }
+}
+
+TEST_F (FactoryPresetLoad, TheEmptyNameStopsAtTheLicenceText)
+{
+    // Dropping the extension's length from a shorter file name leaves nothing, so the
+    // first such resource matches the empty name; it is no preset and loads nothing.
+    int firstEmpty = -1;
+
+    for (int i = 0; i < BinaryData::namedResourceListSize && firstEmpty < 0; ++i)
+        if (juce::String (BinaryData::getNamedResourceOriginalFilename (BinaryData::namedResourceList[i])).length() <= 14)
+            firstEmpty = i;
+
+    ASSERT_GE (firstEmpty, 0);
+    EXPECT_STREQ (BinaryData::getNamedResourceOriginalFilename (BinaryData::namedResourceList[firstEmpty]), "LICENSE.md");
+
+    KrelmoxAudioProcessor processor;
+    processor.loadPreset ("Holy Crunch", false);
+
+    processor.loadPreset ("", false);
+
+    EXPECT_EQ (valuesOf (processor), factoryPresets[0].values);
+    EXPECT_EQ (processor.presetName.toString(), "");
+}
+
+TEST_F (FactoryPresetLoad, IgnoresUserFilesOfTheSameName)
+{
+    writePreset (userPresets(), "Holy Crunch", userValues);
+    KrelmoxAudioProcessor processor;
+
+    processor.loadPreset ("Holy Crunch", false);
+
+    EXPECT_EQ (valuesOf (processor), factoryPresets[0].values);
+}
+
+TEST_F (FactoryPresetLoad, ResourceTableHoldsEveryMenuName)
+{
+    KrelmoxAudioProcessor processor;
+    juce::StringArray menuNames;
+
+    for (int i = 0; i < BinaryData::namedResourceListSize; ++i)
+        menuNames.add (juce::String (BinaryData::getNamedResourceOriginalFilename (BinaryData::namedResourceList[i]))
+                           .upToLastOccurrenceOf (".zorvanePreset", false, false));
+
+    for (const auto& name : processor.programNames)
+        EXPECT_TRUE (menuNames.contains (name)) << name;
+}
+
+//==============================================================================
+TEST_F (UserPresetLoad, SearchesOnlyTheUserPresetFolder)
+{
+    // A factory preset of that name and a user file beside the folder do not count.
+    writePreset (productFolder(), "Holy Crunch", userValues);
+    KrelmoxAudioProcessor processor;
+    setOddValues (processor);
+
+    processor.loadPreset ("Holy Crunch", true);
+
+    EXPECT_EQ (valuesOf (processor), oddValues);
+    EXPECT_EQ (processor.presetName.toString(), "Holy Crunch");
+}
+
+TEST_F (UserPresetLoad, FindsFilesAtAnyDepth)
+{
+    writePreset (userPresets(), "Drums/Deep/Deeper/Kick Crush", userValues);
+    KrelmoxAudioProcessor processor;
+
+    processor.loadPreset ("Kick Crush", true);
+
+    EXPECT_EQ (valuesOf (processor), userValues);
+    EXPECT_EQ (processor.presetName.toString(), "Kick Crush");
+}
+
+TEST_F (UserPresetLoad, EveryMatchingFileIsAppliedInListingOrder)
+{
+    writePreset (userPresets(), "Twin", userValues);
+    writePreset (userPresets(), "Drums/Twin", otherUserValues);
+
+    const auto listing = userPresets().findChildFiles (juce::File::findFiles, true, "*");
+    ASSERT_EQ (listing.size(), 2);
+    const auto lastListed = listing.getLast().getParentDirectory() == userPresets() ? userValues : otherUserValues;
+
+    KrelmoxAudioProcessor processor;
+    processor.loadPreset ("Twin", true);
+
+    EXPECT_EQ (valuesOf (processor), lastListed);
+}
+
+TEST_F (UserPresetLoad, AFileThatDoesNotParseDoesNotUndoAnEarlierMatch)
+{
+    writePreset (userPresets(), "Twin", userValues);
+    writeFile (userPresets(), "Drums/Twin.zorvanePreset", "not xml at all <");
+
+    KrelmoxAudioProcessor processor;
+    processor.loadPreset ("Twin", true);
+
+    EXPECT_EQ (valuesOf (processor), userValues);
+}
+
+TEST_F (UserPresetLoad, RootTagDecidesIgnoringCase)
+{
+    struct Case
+    {
+        const char* name;
+        juce::String text;
+        bool loads;
+    };
+
+    const Case cases[] = {
+        { "Upper", presetText (userValues, "KRELMOX"), true },
+        { "Lower", presetText (userValues, "krelmox"), true },
+        { "Other", presetText (userValues, "Zorvane"), false },
+        { "Garbage", "\x01\x02 no preset here", false },
+        { "Empty", "", false },
+    };
+
+    for (const auto& c : cases)
+        writeFile (userPresets(), juce::String (c.name) + ".zorvanePreset", c.text);
+
+    KrelmoxAudioProcessor processor;
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        setOddValues (processor);
+
+        processor.loadPreset (c.name, true);
+
+        EXPECT_EQ (valuesOf (processor), c.loads ? userValues : oddValues);
+        EXPECT_EQ (processor.presetName.toString(), c.name);
+    }
+}
+
+TEST_F (UserPresetLoad, FileNamesMatchExactly)
+{
+    writePreset (userPresets(), "Warm", userValues);
+    writeFile (userPresets(), "Cold.xml", presetText (userValues));
+
+    KrelmoxAudioProcessor processor;
+
+    for (const auto* name : { "warm", "Warm ", "Cold", "Cold.xml" })
+    {
+        SCOPED_TRACE (name);
+        setOddValues (processor);
+        processor.loadPreset (name, true);
+        EXPECT_EQ (valuesOf (processor), oddValues);
+    }
+}
+
+TEST_F (UserPresetLoad, CreatesAMissingUserPresetFolder)
+{
+    ASSERT_FALSE (userPresets().exists());
+    KrelmoxAudioProcessor processor;
+
+    processor.loadPreset ("Anything", true);
+
+    EXPECT_TRUE (userPresets().isDirectory());
+    EXPECT_EQ (processor.presetName.toString(), "Anything");
+}
+
+//==============================================================================
+TEST_F (UserPresetFolder, LiesInTheDocumentsFolder)
+{
+    KrelmoxAudioProcessor processor;
+    EXPECT_EQ (processor.getUserPresetFolder(), juce::File ("~/Documents/Ondrel Audio/Zorvane/User Presets"));
+}
+
+TEST_F (UserPresetFolder, FollowsTheXdgDocumentsFolder)
+{
+    const auto documents = juce::File ("~/Dokumente");
+    ASSERT_TRUE (documents.createDirectory().wasOk());
+    ASSERT_TRUE (juce::File ("~/.config/user-dirs.dirs").create().wasOk());
+    ASSERT_TRUE (juce::File ("~/.config/user-dirs.dirs").replaceWithText ("XDG_DESKTOP_DIR=\"$HOME/Schreibtisch\"\n"
+                                                                          "XDG_DOCUMENTS_DIR=\"$HOME/Dokumente\"\n"));
+
+    const auto folder = documents.getChildFile ("Ondrel Audio/Zorvane/User Presets");
+    writePreset (folder, "Kept Elsewhere", userValues);
+    writePreset (userPresets(), "Kept Elsewhere", otherUserValues);
+
+    KrelmoxAudioProcessor processor;
+    EXPECT_EQ (processor.getUserPresetFolder(), folder);
+
+    processor.loadPreset ("Kept Elsewhere", true);
+    EXPECT_EQ (valuesOf (processor), userValues);
+}
+
+//==============================================================================
+TEST_F (UserPresetNames, NeverLeadOutOfTheUserPresetFolder)
+{
+    // Bait beside and above the folder, where a name used as a path would reach.
+    writePreset (productFolder(), "Escape", userValues);
+    writePreset (documents(), "Escape", userValues);
+    writePreset (userPresets(), "Sub/Inner", userValues);
+    writeFile (productFolder(), "..zorvanePreset", presetText (userValues));
+
+    const char* names[] = {
+        "../Escape",
+        "../../../Escape",
+        "..\\Escape",
+        "Sub/Inner",
+        "Sub\\Inner",
+        "/etc/passwd",
+        "..",
+        ".",
+    };
+
+    KrelmoxAudioProcessor processor;
+
+    for (const auto* name : names)
+    {
+        SCOPED_TRACE (name);
+        EXPECT_EQ (processor.getUserPresetFile (name), juce::File());
+
+        setOddValues (processor);
+        processor.loadPreset (name, true);
+
+        EXPECT_EQ (valuesOf (processor), oddValues);
+        EXPECT_EQ (processor.presetName.toString(), name);
+    }
+}
+
+TEST_F (UserPresetNames, MapToAFileDirectlyInTheFolder)
+{
+    KrelmoxAudioProcessor processor;
+
+    for (const auto* name : { "Warm", "Warm*", "*deleted*", "..Dots..", "Fast...", "Mix: wet", "" })
+    {
+        SCOPED_TRACE (name);
+        const auto file = processor.getUserPresetFile (name);
+        EXPECT_EQ (file.getParentDirectory(), userPresets());
+        EXPECT_EQ (file.getFileName(), juce::String (name) + ".zorvanePreset");
+    }
+}

@@ -1,0 +1,194 @@
+// The preset name's modified mark: at once for edits on the message thread, through
+// the atomic flag and the 100 ms timer for edits from any other thread, never within
+// 200 ms of a load, and never twice.
+
+#include "PresetFixtures.h"
+
+#include "support/AllocationCounter.h"
+#include "support/MessagePump.h"
+
+#include <thread>
+
+using namespace PresetFixtures;
+
+using PresetNameMark = CleanHome;
+using PresetNameAcrossThreads = CleanHome;
+
+namespace
+{
+    void nudge (KrelmoxAudioProcessor& processor, const char* id = "env")
+    {
+        auto* p = processor.apvts.getParameter (id);
+        p->setValueNotifyingHost (p->getValue() > 0.5f ? 0.25f : 0.75f);
+    }
+
+    /** Changes a parameter on a thread of its own, as host automation does, and
+        returns the number of heap allocations that thread made while doing it. */
+    std::size_t nudgeFromAnotherThread (KrelmoxAudioProcessor& processor)
+    {
+        auto* parameter = processor.apvts.getParameter ("range");
+        std::size_t allocations = 0;
+
+        std::thread automation ([&]
+        {
+            const AllocationCounter counter;
+            parameter->setValueNotifyingHost (0.6f);
+            allocations = counter.count();
+        });
+
+        automation.join();
+        return allocations;
+    }
+
+    juce::String nameOf (KrelmoxAudioProcessor& processor) { return processor.presetName.toString(); }
+}
+
+TEST_F (PresetNameMark, EditOnTheMessageThreadMarksAtOnceAndOnlyOnce)
+{
+    KrelmoxAudioProcessor processor;
+    processor.loadPreset ("Holy Crunch", false);
+    endGracePeriod (processor);
+
+    nudge (processor);
+    EXPECT_EQ (nameOf (processor), "Holy Crunch*");
+
+    nudge (processor, "bits");
+    EXPECT_EQ (nameOf (processor), "Holy Crunch*");
+}
+
+TEST_F (PresetNameMark, NamesWithAStarNeverGainAnother)
+{
+    KrelmoxAudioProcessor processor;
+    endGracePeriod (processor);
+
+    for (const auto* name : { "*deleted*", "Star*Dust", "Warm*" })
+    {
+        processor.presetName = name;
+        nudge (processor);
+        EXPECT_EQ (nameOf (processor), name);
+    }
+}
+
+TEST_F (PresetNameMark, EditsSoonAfterALoadOrConstructionLeaveTheNameAlone)
+{
+    KrelmoxAudioProcessor processor;
+    nudge (processor);
+    EXPECT_EQ (nameOf (processor), "Init");
+
+    struct Case
+    {
+        juce::int64 millisecondsSinceLoad;
+        const char* expectedName;
+    };
+
+    const Case cases[] = {
+        { 0, "Cyber Hop" },
+        { 150, "Cyber Hop" },
+        { 300, "Cyber Hop*" },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.millisecondsSinceLoad);
+        processor.loadPreset ("Cyber Hop", false);
+        processor.lastLoadMillis = juce::Time::currentTimeMillis() - c.millisecondsSinceLoad;
+
+        nudge (processor);
+
+        EXPECT_EQ (nameOf (processor), c.expectedName);
+    }
+}
+
+TEST_F (PresetNameMark, ALoadIsNotAnEditOfTheNewPreset)
+{
+    // The load's own parameter changes arrive after the grace period of the previous
+    // load; they may mark the old name but never the new one.
+    KrelmoxAudioProcessor processor;
+    processor.loadPreset ("Cyber Hop", false);
+    endGracePeriod (processor);
+
+    processor.loadPreset ("Holy Crunch", false);
+
+    EXPECT_EQ (nameOf (processor), "Holy Crunch");
+    EXPECT_FALSE (processor.parameterChangePending.load());
+}
+
+//==============================================================================
+TEST_F (PresetNameAcrossThreads, OtherThreadOnlySetsTheFlagWithoutAllocating)
+{
+    KrelmoxAudioProcessor processor;
+    processor.loadPreset ("Holy Crunch", false);
+    endGracePeriod (processor);
+
+    EXPECT_EQ (nudgeFromAnotherThread (processor), 0u);
+
+    EXPECT_TRUE (processor.parameterChangePending.load());
+    EXPECT_EQ (nameOf (processor), "Holy Crunch");
+
+    EXPECT_TRUE (MessagePump::runUntil ([&] { return nameOf (processor) == "Holy Crunch*"; }, 1000));
+    EXPECT_FALSE (processor.parameterChangePending.load());
+}
+
+TEST_F (PresetNameAcrossThreads, TheTimerMarksOnce)
+{
+    KrelmoxAudioProcessor processor;
+    processor.presetName = "Warm*";
+    endGracePeriod (processor);
+
+    nudgeFromAnotherThread (processor);
+    MessagePump::runUntil ([&] { return ! processor.parameterChangePending.load(); }, 1000);
+
+    EXPECT_EQ (nameOf (processor), "Warm*");
+}
+
+TEST_F (PresetNameAcrossThreads, WithinTheGracePeriodNothingIsRecorded)
+{
+    KrelmoxAudioProcessor processor;
+    processor.loadPreset ("Holy Crunch", false);
+
+    EXPECT_EQ (nudgeFromAnotherThread (processor), 0u);
+
+    EXPECT_FALSE (processor.parameterChangePending.load());
+    MessagePump::runFor (250);
+    EXPECT_EQ (nameOf (processor), "Holy Crunch");
+}
+
+TEST_F (PresetNameAcrossThreads, LoadSaveAndRestoreDiscardAPendingMark)
+{
+    juce::MemoryBlock savedState;
+
+    {
+        KrelmoxAudioProcessor source;
+        source.loadPreset ("Eggsorcism", false);
+        source.getStateInformation (savedState);
+    }
+
+    struct Case
+    {
+        const char* name;
+        std::function<void (KrelmoxAudioProcessor&)> action;
+        const char* expectedName;
+    };
+
+    const Case cases[] = {
+        { "load", [] (auto& p) { p.loadPreset ("Cyber Hop", false); }, "Cyber Hop" },
+        { "save", [] (auto& p) { p.savePresetToFile (userPresets().getChildFile ("Kept.zorvanePreset")); }, "Kept" },
+        { "restore", [&] (auto& p) { p.setStateInformation (savedState.getData(), (int) savedState.getSize()); }, "Eggsorcism" },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        KrelmoxAudioProcessor processor;
+        processor.loadPreset ("Holy Crunch", false);
+        endGracePeriod (processor);
+
+        nudgeFromAnotherThread (processor);
+        ASSERT_TRUE (processor.parameterChangePending.load());
+
+        c.action (processor);
+
+        MessagePump::runFor (250);
+        EXPECT_EQ (nameOf (processor), c.expectedName);
+    }
+}
