@@ -5,8 +5,9 @@
 #include <vector>
 
 /** JUCE's software renderer, keeping a list of what it was asked to fill, so tests
-    can check the shapes, colours and fonts that drawing code produced. Paths are
-    recorded with the transform of the call applied. */
+    can check the shapes, colours and fonts that drawing code produced. Paths and
+    images are recorded in the target's pixels: with the context's own transform and
+    that of the call applied. */
 class RecordingRenderer : public juce::LowLevelGraphicsSoftwareRenderer
 {
 public:
@@ -27,6 +28,44 @@ public:
     {
     }
 
+    void setOrigin (juce::Point<int> o) override
+    {
+        transform = juce::AffineTransform::translation ((float) o.x, (float) o.y).followedBy (transform);
+        LowLevelGraphicsSoftwareRenderer::setOrigin (o);
+    }
+
+    void addTransform (const juce::AffineTransform& t) override
+    {
+        transform = t.followedBy (transform);
+        LowLevelGraphicsSoftwareRenderer::addTransform (t);
+    }
+
+    void saveState() override
+    {
+        saved.push_back (transform);
+        LowLevelGraphicsSoftwareRenderer::saveState();
+    }
+
+    void restoreState() override
+    {
+        transform = saved.back();
+        saved.pop_back();
+        LowLevelGraphicsSoftwareRenderer::restoreState();
+    }
+
+    void beginTransparencyLayer (float opacity) override
+    {
+        saved.push_back (transform);
+        LowLevelGraphicsSoftwareRenderer::beginTransparencyLayer (opacity);
+    }
+
+    void endTransparencyLayer() override
+    {
+        transform = saved.back();
+        saved.pop_back();
+        LowLevelGraphicsSoftwareRenderer::endTransparencyLayer();
+    }
+
     void setFill (const juce::FillType& f) override
     {
         current = f;
@@ -36,7 +75,7 @@ public:
     void fillPath (const juce::Path& path, const juce::AffineTransform& t) override
     {
         juce::Path copy (path);
-        copy.applyTransform (t);
+        copy.applyTransform (t.followedBy (transform));
         fills.push_back ({ copy, current });
         LowLevelGraphicsSoftwareRenderer::fillPath (path, t);
     }
@@ -63,7 +102,7 @@ public:
 
     void drawImage (const juce::Image& image, const juce::AffineTransform& t) override
     {
-        images.push_back ({ image, t });
+        images.push_back ({ image, t.followedBy (transform) });
         LowLevelGraphicsSoftwareRenderer::drawImage (image, t);
     }
 
@@ -94,8 +133,11 @@ private:
     {
         juce::Path p;
         p.addRectangle (r);
+        p.applyTransform (transform);
         fills.push_back ({ p, current });
     }
 
     juce::FillType current;
+    juce::AffineTransform transform;
+    std::vector<juce::AffineTransform> saved;
 };
