@@ -3,7 +3,6 @@
 #include <BinaryData.h>
 
 #include <cmath>
-#include <vector>
 
 namespace
 {
@@ -39,68 +38,72 @@ namespace
         return copy;
     }
 
-    /** Source pixel and weight for each destination pixel along one axis: the
-        destination's pixel centres mapped back into a source of `sourceSize`
-        pixels drawn from `start` over `length` pixels, with bilinear weights. */
+    /** For each destination pixel along one axis, the two source pixels around its
+        centre and the weight of the second: pixel `first + i` of a source of `size`
+        pixels drawn from `start` over `length`. Index -1 and `size` lie outside the
+        source and read as transparent. */
     struct Taps
     {
-        std::vector<int> index; // first of the two source pixels, from -1
-        std::vector<juce::uint32> weight; // of the second, 0..256
+        std::vector<int> index;
+        std::vector<juce::uint32> weight; // 0..256
 
-        Taps (int count, int first, double start, double length, int sourceSize)
+        Taps (int count, int first, double start, double length, int size)
             : index ((size_t) count), weight ((size_t) count)
         {
-            const auto step = sourceSize / length;
+            const auto step = size / length;
 
-            for (int i = 0; i < count; ++i)
+            for (size_t i = 0; i < (size_t) count; ++i)
             {
-                const auto u = ((first + i) + 0.5 - start) * step - 0.5;
-                const auto base = std::floor (u);
-                const auto clamped = juce::jlimit (-1.0, (double) sourceSize - 1.0, base);
+                const auto u = ((double) first + (double) i + 0.5 - start) * step - 0.5;
+                const auto below = std::floor (u);
+                const auto clamped = juce::jlimit (-1.0, (double) size, below);
 
-                index[(size_t) i] = (int) clamped;
-                weight[(size_t) i] = clamped == base ? (juce::uint32) juce::roundToInt ((u - base) * 256.0) : 0u;
+                index[i] = (int) clamped;
+                weight[i] = clamped == below ? (juce::uint32) juce::roundToInt ((u - below) * 256.0) : 0u;
             }
         }
     };
 
-    /** Bilinear scaling of a square source into `target`; the device pixels of
-        `pixels` are written to the top-left of `destination`. Outside the source
-        counts as transparent, which keeps the edges antialiased. */
+    /** Bilinear scaling of a square source into `target`, in device pixels; the
+        pixels of `area` are written to the top-left of `destination`. Outside the
+        source is transparent, which keeps the edges antialiased. */
     void scaleInto (const juce::Image& source, juce::Image& destination,
-                    juce::Rectangle<int> pixels, juce::Rectangle<double> target)
+                    juce::Rectangle<int> area, juce::Rectangle<double> target)
     {
         const auto size = source.getWidth();
-        const Taps columns (pixels.getWidth(), pixels.getX(), target.getX(), target.getWidth(), size);
-        const Taps rows (pixels.getHeight(), pixels.getY(), target.getY(), target.getHeight(), size);
+        const Taps columns (area.getWidth(), area.getX(), target.getX(), target.getWidth(), size);
+        const Taps rows (area.getHeight(), area.getY(), target.getY(), target.getHeight(), size);
 
         const juce::Image::BitmapData in (source, juce::Image::BitmapData::readOnly);
         juce::Image::BitmapData out (destination, juce::Image::BitmapData::writeOnly);
 
-        // One source-wide row, padded with a transparent pixel at each end.
-        std::vector<juce::uint32> blended ((size_t) size + 2, 0u);
-        const std::vector<juce::uint32> empty ((size_t) size, 0u);
+        // Rows first, over the whole source width (plain loops the compiler
+        // vectorises), then the columns of each blended row; a transparent pixel pads
+        // the row at index -1 and at `size`.
+        std::vector<juce::uint32> blendedRow ((size_t) size + 3, 0u);
+        const std::vector<juce::uint32> transparentRow ((size_t) size, 0u);
 
         auto sourceRow = [&] (int y)
         {
-            return y >= 0 && y < size ? reinterpret_cast<const juce::uint32*> (in.getLinePointer (y)) : empty.data();
+            return y >= 0 && y < size ? reinterpret_cast<const juce::uint32*> (in.getLinePointer (y))
+                                      : transparentRow.data();
         };
 
-        for (int j = 0; j < pixels.getHeight(); ++j)
+        for (size_t j = 0; j < rows.index.size(); ++j)
         {
-            const auto* upper = sourceRow (rows.index[(size_t) j]);
-            const auto* lower = sourceRow (rows.index[(size_t) j] + 1);
-            const auto w = rows.weight[(size_t) j];
+            const auto* upper = sourceRow (rows.index[j]);
+            const auto* lower = sourceRow (rows.index[j] + 1);
+            const auto w = rows.weight[j];
 
-            for (int i = 0; i < size; ++i)
-                blended[(size_t) i + 1] = lerpPixel (upper[i], lower[i], w);
+            for (size_t i = 0; i < (size_t) size; ++i)
+                blendedRow[i + 1] = lerpPixel (upper[i], lower[i], w);
 
-            auto* line = reinterpret_cast<juce::uint32*> (out.getLinePointer (j));
+            auto* line = reinterpret_cast<juce::uint32*> (out.getLinePointer ((int) j));
 
-            for (int i = 0; i < pixels.getWidth(); ++i)
+            for (size_t i = 0; i < columns.index.size(); ++i)
             {
-                const auto k = (size_t) (columns.index[(size_t) i] + 1);
-                line[i] = lerpPixel (blended[k], blended[k + 1], columns.weight[(size_t) i]);
+                const auto k = (size_t) (columns.index[i] + 1);
+                line[i] = lerpPixel (blendedRow[k], blendedRow[k + 1], columns.weight[i]);
             }
         }
     }
@@ -148,71 +151,72 @@ void FlumoxFace::paint (juce::Graphics& g)
     if (levelSource == nullptr)
         return;
 
-    const auto level = fitImagesToLevel();
-
     // The cube root lets the second image show through already at small levels.
-    const auto opacity = std::pow (level, 0.33333334f);
+    const auto opacity = std::pow (fitImagesToLevel(), 0.33333334f);
 
+    // Where the drawables' transforms put the images, in device pixels.
     const auto physicalScale = (double) g.getInternalContext().getPhysicalPixelScaleFactor();
-    const auto drawn = image0->getDrawableBounds().transformedBy (image0->getTransform()).toDouble() * physicalScale;
+    const auto target = image0->getDrawableBounds().transformedBy (image0->getTransform()).toDouble() * physicalScale;
 
-    if (! (std::isfinite (drawn.getX()) && std::isfinite (drawn.getY()) && std::isfinite (drawn.getWidth()))
-        || drawn.getWidth() <= 0.0 || drawn.getHeight() <= 0.0)
+    if (! (std::isfinite (target.getX()) && std::isfinite (target.getY())
+           && std::isfinite (target.getWidth()) && std::isfinite (target.getHeight()))
+        || target.isEmpty())
         return;
 
-    prepareScaledImages ((int) std::ceil (juce::jmin (getWidth(), getHeight()) * physicalScale));
-
-    // Blend at the prepared size, then scale once. Seven bits of opacity keep the
-    // products in 16 bits, which the compiler turns into vector code.
-    const auto alpha = (juce::int16) juce::roundToInt (opacity * 128.0f);
-    const auto* source = &scaled0;
-
-    if (alpha > 0)
-    {
-        const juce::Image::BitmapData base (scaled0, juce::Image::BitmapData::readOnly);
-        juce::Image::BitmapData out (blend, juce::Image::BitmapData::writeOnly);
-        const auto rowLength = base.width * 4;
-
-        for (int y = 0; y < base.height; ++y)
-        {
-            const auto* b = base.getLinePointer (y);
-            const auto* d = difference.data() + (size_t) (y * rowLength);
-            auto* o = out.getLinePointer (y);
-
-            for (int i = 0; i < rowLength; ++i)
-            {
-                const auto value = (juce::int16) (b[i] + (juce::int16) ((juce::int16) (alpha * d[i]) >> 7));
-                o[i] = (juce::uint8) juce::jlimit<juce::int16> (0, 255, value);
-            }
-        }
-
-        source = &blend;
-    }
+    // The face's full size, or the drawn size when the images kept a larger placement.
+    const auto fullSize = juce::jmin (getWidth(), getHeight()) * physicalScale;
+    prepareScaledImages ((int) std::ceil (juce::jmax (fullSize, target.getWidth(), target.getHeight())));
 
     const juce::Rectangle<int> device (juce::roundToInt (getWidth() * physicalScale), juce::roundToInt (getHeight() * physicalScale));
-    const auto pixels = drawn.getSmallestIntegerContainer().getIntersection (device);
+    const auto area = target.getSmallestIntegerContainer().getIntersection (device);
 
-    if (pixels.isEmpty())
+    if (area.isEmpty() || area.getWidth() > frame.getWidth() || area.getHeight() > frame.getHeight())
         return;
 
-    jassert (pixels.getWidth() <= frame.getWidth() && pixels.getHeight() <= frame.getHeight());
+    scaleInto (blendFor (opacity), frame, area, target);
 
-    scaleInto (*source, frame, pixels, drawn);
-
-    const auto visible = frame.getClippedImage (pixels.withPosition (0, 0));
+    const auto visible = frame.getClippedImage (area.withPosition (0, 0));
 
     if (physicalScale == 1.0)
-        g.drawImageAt (visible, pixels.getX(), pixels.getY());
+        g.drawImageAt (visible, area.getX(), area.getY());
     else
-        g.drawImageTransformed (visible, juce::AffineTransform::translation ((float) pixels.getX(), (float) pixels.getY())
+        g.drawImageTransformed (visible, juce::AffineTransform::translation ((float) area.getX(), (float) area.getY())
                                              .scaled ((float) (1.0 / physicalScale)));
+}
+
+const juce::Image& FlumoxFace::blendFor (float opacity)
+{
+    // Seven bits of opacity keep the products in 16 bits, which the compiler turns
+    // into vector code.
+    const auto alpha = (juce::int16) juce::roundToInt (opacity * 128.0f);
+
+    if (alpha == 0)
+        return scaled0;
+
+    const juce::Image::BitmapData base (scaled0, juce::Image::BitmapData::readOnly);
+    juce::Image::BitmapData out (blend, juce::Image::BitmapData::writeOnly);
+    const auto rowLength = (size_t) base.width * 4;
+
+    for (int y = 0; y < base.height; ++y)
+    {
+        const auto* b = base.getLinePointer (y);
+        const auto* d = difference.data() + (size_t) y * rowLength;
+        auto* o = out.getLinePointer (y);
+
+        for (size_t i = 0; i < rowLength; ++i)
+        {
+            const auto value = (juce::int16) (b[i] + (juce::int16) ((juce::int16) (alpha * d[i]) >> 7));
+            o[i] = (juce::uint8) juce::jlimit<juce::int16> (0, 255, value);
+        }
+    }
+
+    return blend;
 }
 
 void FlumoxFace::prepareScaledImages (int side)
 {
     if (scaled0.getWidth() == side)
         return;
-
 
     auto scaled = [side] (const juce::Drawable& drawable)
     {
@@ -222,16 +226,17 @@ void FlumoxFace::prepareScaledImages (int side)
     scaled0 = scaled (*image0);
     const auto scaled1 = scaled (*image1);
 
-    // Source-over of image1 on image0 is p0 + (p1 - a1 × p0), per premultiplied channel.
+    // Source-over of image1 on image0 is p0 + (p1 - a1 p0) per premultiplied
+    // channel; the bracket is what image1 adds at full opacity.
     const juce::Image::BitmapData base (scaled0, juce::Image::BitmapData::readOnly);
     const juce::Image::BitmapData over (scaled1, juce::Image::BitmapData::readOnly);
-    difference.assign ((size_t) (side * side * 4), 0);
+    difference.assign ((size_t) side * (size_t) side * 4, 0);
 
     for (int y = 0; y < side; ++y)
     {
         const auto* p0 = base.getLinePointer (y);
         const auto* p1 = over.getLinePointer (y);
-        auto* d = difference.data() + (size_t) (y * side * 4);
+        auto* d = difference.data() + (size_t) y * (size_t) side * 4;
 
         for (int x = 0; x < side; ++x)
         {

@@ -37,14 +37,17 @@ private:
     /** Level clamped to 0..1, after fitting both drawables for it. */
     float fitImagesToLevel();
 
-    /** Scales the two images to the face's full size in device pixels, when that size changed. */
+    /** Scales the two images to `side` device pixels, when that size changed. */
     void prepareScaledImages (int side);
+
+    /** image0 with image1 over it at this opacity, at the prepared size. */
+    const juce::Image& blendFor (float opacity);
 
     std::unique_ptr<juce::Drawable> image0;
     std::unique_ptr<juce::Drawable> image1;
 
-    // image0 at the face's full size, and what image1 at full opacity adds to it,
-    // per premultiplied channel; a frame's blend is scaled0 + opacity × difference.
+    // image0 at the face's full size, and what image1 at full opacity adds to it, per
+    // premultiplied channel: a frame's blend is scaled0 + opacity * difference.
     juce::Image scaled0;
     std::vector<juce::int16> difference;
     juce::Image blend, frame;

@@ -75,7 +75,9 @@ namespace EditorTestKit
                                  &component, &component, now, downPosition, now, clicks, false);
     }
 
-    /** Mean and largest difference per channel between two images of one size. */
+    /** Mean and largest difference per premultiplied channel between two images of
+        one size: what the pixels contribute when drawn, so nearly transparent pixels
+        do not count as large differences. */
     struct Difference
     {
         double mean = 0.0;
@@ -86,13 +88,17 @@ namespace EditorTestKit
     {
         Difference d;
         jassert (a.getBounds() == b.getBounds());
+        const auto argbA = a.convertedToFormat (juce::Image::ARGB), argbB = b.convertedToFormat (juce::Image::ARGB);
+        const juce::Image::BitmapData da (argbA, juce::Image::BitmapData::readOnly);
+        const juce::Image::BitmapData db (argbB, juce::Image::BitmapData::readOnly);
         double sum = 0.0;
 
         for (int y = 0; y < a.getHeight(); ++y)
             for (int x = 0; x < a.getWidth(); ++x)
             {
-                const auto p = a.getPixelAt (x, y);
-                const auto q = b.getPixelAt (x, y);
+                const auto& p = *reinterpret_cast<const juce::PixelARGB*> (da.getPixelPointer (x, y));
+                const auto& q = *reinterpret_cast<const juce::PixelARGB*> (db.getPixelPointer (x, y));
+
                 const int channels[][2] = { { p.getAlpha(), q.getAlpha() }, { p.getRed(), q.getRed() },
                                             { p.getGreen(), q.getGreen() }, { p.getBlue(), q.getBlue() } };
 
