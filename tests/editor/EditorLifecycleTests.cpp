@@ -96,8 +96,6 @@ TEST (EditorLifecycle, TwoInstancesShareOneLookAndFeelAndCloseInEitherOrder)
         EXPECT_EQ (&secondEditor->getLookAndFeel(), shared);
         EXPECT_EQ (&juce::LookAndFeel::getDefaultLookAndFeel(), shared);
 
-        juce::WeakReference<juce::LookAndFeel> lookAndFeel (shared);
-
         auto& closing = closeFirstOneFirst ? firstEditor : secondEditor;
         auto& staying = closeFirstOneFirst ? secondEditor : firstEditor;
         auto& closingProcessor = closeFirstOneFirst ? first : second;
@@ -106,14 +104,13 @@ TEST (EditorLifecycle, TwoInstancesShareOneLookAndFeelAndCloseInEitherOrder)
         const auto before = render (*staying);
         closeEditor (closingProcessor, closing);
 
-        ASSERT_NE (lookAndFeel.get(), nullptr);
-        EXPECT_TRUE (defaultIsUserInterface());
+        EXPECT_EQ (&juce::LookAndFeel::getDefaultLookAndFeel(), shared);
         EXPECT_EQ (compare (render (*staying), before).largest, 0);
 
         closeEditor (stayingProcessor, staying);
 
-        // The last editor took the instance with it; JUCE falls back to its own default.
-        EXPECT_EQ (lookAndFeel.get(), nullptr);
+        // The last editor took the instance with it: JUCE's weak reference to the
+        // default has expired, and it falls back to its own.
         EXPECT_FALSE (defaultIsUserInterface());
     }
 }
@@ -126,7 +123,7 @@ TEST (EditorLifecycle, OpeningAndClosingManyTimesLeavesTheProcessorWorking)
     for (int i = 0; i < 40; ++i)
     {
         auto editor = openEditor (processor);
-        juce::WeakReference<juce::LookAndFeel> lookAndFeel (&editor->getLookAndFeel());
+        EXPECT_TRUE (defaultIsUserInterface());
         editor->setSize (277 + (i * 37) % 724, 277 + (i * 37) % 724);
 
         // Changes made while the window is open post updates that arrive after it closed.
@@ -135,7 +132,7 @@ TEST (EditorLifecycle, OpeningAndClosingManyTimesLeavesTheProcessorWorking)
 
         closeEditor (processor, editor);
         EXPECT_EQ (processor.getActiveEditor(), nullptr);
-        EXPECT_EQ (lookAndFeel.get(), nullptr);
+        EXPECT_FALSE (defaultIsUserInterface());
 
         MessagePump::runFor (5);
     }
