@@ -222,3 +222,42 @@ TEST (EditorLayout, PaintsFillBackgroundAndLogoIntoTheFittedSquare)
 
     closeEditor (processor, editor);
 }
+
+TEST (EditorLayout, PaintsAtFullResolutionOnADenserDisplay)
+{
+    KrelmoxAudioProcessor processor;
+    auto editor = openEditor (processor);
+    editor->setSize (300, 300);
+
+    auto background = juce::Drawable::createFromImageData (BinaryData::background_png, BinaryData::background_pngSize);
+    auto logo = juce::Drawable::createFromImageData (BinaryData::LogoFill_svg, BinaryData::LogoFill_svgSize);
+    const auto scale = 300.0f / 555.0f;
+
+    for (const auto density : { 2.0f, 1.5f })
+    {
+        SCOPED_TRACE (density);
+        const auto pixels = juce::roundToInt (300 * density);
+
+        juce::Image painted (juce::Image::ARGB, pixels, pixels, true, juce::SoftwareImageType());
+        {
+            juce::Graphics g (painted);
+            g.addTransform (juce::AffineTransform::scale (density));
+            editor->paint (g);
+        }
+
+        juce::Image expected (juce::Image::ARGB, pixels, pixels, true, juce::SoftwareImageType());
+        {
+            juce::Graphics g (expected);
+            g.addTransform (juce::AffineTransform::scale (density));
+            g.fillAll (juce::Colour (0xff151515));
+            background->setTransformToFit ({ 0.0f, 0.0f, 300.0f, 300.0f }, juce::RectanglePlacement::centred);
+            background->draw (g, 1.0f);
+            logo->setTransformToFit ({ 8.0f * scale, 8.0f * scale, 35.0f * scale, 35.0f * scale }, juce::RectanglePlacement::centred);
+            logo->draw (g, 0.75f);
+        }
+
+        EXPECT_LE (compare (painted, expected).largest, 1);
+    }
+
+    closeEditor (processor, editor);
+}

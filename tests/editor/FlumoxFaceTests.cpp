@@ -134,6 +134,23 @@ TEST (FlumoxFace, LooksLikeTheDefinedPictureAtEveryLevel)
     }
 }
 
+TEST (FlumoxFace, PaintsAtFullResolutionOnADenserDisplay)
+{
+    // A 155-pixel face at twice the density is the 310-pixel picture.
+    FaceAt face (155, 155, 0.125f);
+
+    juce::Image painted (juce::Image::ARGB, 310, 310, true, juce::SoftwareImageType());
+    {
+        juce::Graphics g (painted);
+        g.addTransform (juce::AffineTransform::scale (2.0f));
+        face.face.paint (g);
+    }
+
+    const auto defined = definedFace (310, 310, 0.125f);
+    EXPECT_LT (compare (painted, defined).mean, 2.0);
+    EXPECT_LT (compare (blockMeans (painted), blockMeans (defined)).largest, 40);
+}
+
 TEST (FlumoxFace, LevelsBeyondTheRangeDrawAsTheirLimits)
 {
     const std::pair<float, float> cases[] = { { -0.5f, 0.0f }, { -1.0e9f, 0.0f }, { 1.5f, 1.0f }, { 1.0e9f, 1.0f } };
