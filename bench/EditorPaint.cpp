@@ -16,12 +16,13 @@ namespace
     }
 
     /** Paints frames until the benchmark has enough, and reports milliseconds per
-        frame and their share of the 33 ms budget. The target is RGB, as the back
-        buffer of an opaque window on X11 is. */
+        frame and their share of the 33 ms budget. JUCE's back buffer on X11 with
+        shared memory is ARGB; an opaque window's software back buffer elsewhere is
+        RGB, which takes the opaque backdrop faster. */
     template <typename SetLevel>
-    void paintFrames (benchmark::State& state, juce::Component& component, SetLevel&& setLevel)
+    void paintFrames (benchmark::State& state, juce::Component& component, juce::Image::PixelFormat target, SetLevel&& setLevel)
     {
-        juce::Image image (juce::Image::RGB, component.getWidth(), component.getHeight(), true, juce::SoftwareImageType());
+        juce::Image image (target, component.getWidth(), component.getHeight(), true, juce::SoftwareImageType());
         int64_t frame = 0;
         double totalMs = 0.0;
 
@@ -52,7 +53,8 @@ namespace
         std::unique_ptr<juce::AudioProcessorEditor> editor (processor.createEditorIfNeeded());
         editor->setSize (size, size);
 
-        paintFrames (state, *editor, [&] (float level) { processor.differenceLevel = level; });
+        const auto target = state.range (1) != 0 ? juce::Image::ARGB : juce::Image::RGB;
+        paintFrames (state, *editor, target, [&] (float level) { processor.differenceLevel = level; });
 
         processor.editorBeingDeleted (editor.get());
     }
@@ -66,7 +68,7 @@ namespace
         face.levelSource = &level;
         face.setSize (size, size);
 
-        paintFrames (state, face, [&] (float l) { level = l; });
+        paintFrames (state, face, juce::Image::ARGB, [&] (float l) { level = l; });
     }
 
     // The face's two full-size images drawn through their drawables' transforms,
@@ -89,12 +91,13 @@ namespace
         reference.face.levelSource = &level;
         reference.setSize (size, size);
 
-        paintFrames (state, reference, [&] (float l) { level = l; });
+        paintFrames (state, reference, juce::Image::ARGB, [&] (float l) { level = l; });
     }
 }
 
-// The whole window at the design size and at the largest size.
-BENCHMARK (paintEditor)->Arg (555)->Arg (1000)->Unit (benchmark::kMillisecond);
+// The whole window at the design size and at the largest size, into an RGB (0) and
+// an ARGB (1) back buffer.
+BENCHMARK (paintEditor)->ArgsProduct ({ { 555, 1000 }, { 0, 1 } })->Unit (benchmark::kMillisecond);
 
 // The face alone, at its size in those two windows (310 and 558 pixels).
 BENCHMARK (paintFace)->Arg (310)->Arg (558)->Unit (benchmark::kMillisecond);

@@ -77,11 +77,13 @@ namespace
         const juce::Image::BitmapData in (source, juce::Image::BitmapData::readOnly);
         juce::Image::BitmapData out (destination, juce::Image::BitmapData::writeOnly);
 
-        // Rows first, over the whole source width (plain loops the compiler
-        // vectorises), then the columns of each blended row; a transparent pixel pads
-        // the row at index -1 and at `size`.
+        // Rows first, over the source columns that the area reads (plain loops the
+        // compiler vectorises), then the columns of each blended row; a transparent
+        // pixel pads the row at index -1 and at `size`.
         std::vector<juce::uint32> blendedRow ((size_t) size + 3, 0u);
         const std::vector<juce::uint32> transparentRow ((size_t) size, 0u);
+        const auto firstColumn = (size_t) juce::jmax (0, columns.index.front());
+        const auto endColumn = (size_t) juce::jmin (size, columns.index.back() + 2);
 
         auto sourceRow = [&] (int y)
         {
@@ -95,7 +97,7 @@ namespace
             const auto* lower = sourceRow (rows.index[j] + 1);
             const auto w = rows.weight[j];
 
-            for (size_t i = 0; i < (size_t) size; ++i)
+            for (size_t i = firstColumn; i < endColumn; ++i)
                 blendedRow[i + 1] = lerpPixel (upper[i], lower[i], w);
 
             auto* line = reinterpret_cast<juce::uint32*> (out.getLinePointer ((int) j));
@@ -167,8 +169,12 @@ void FlumoxFace::paint (juce::Graphics& g)
     const auto fullSize = juce::jmin (getWidth(), getHeight()) * physicalScale;
     prepareScaledImages ((int) std::ceil (juce::jmax (fullSize, target.getWidth(), target.getHeight())));
 
+    // Only the pixels that the pictures' visible parts reach, one more on each side
+    // for the filter: the rest would be transparent.
+    const auto sourceToTarget = target.getWidth() / scaled0.getWidth();
+    const auto reached = (content.toDouble() * sourceToTarget + target.getPosition()).expanded (sourceToTarget + 1.0);
     const juce::Rectangle<int> device (juce::roundToInt (getWidth() * physicalScale), juce::roundToInt (getHeight() * physicalScale));
-    const auto area = target.getSmallestIntegerContainer().getIntersection (device);
+    const auto area = target.getIntersection (reached).getSmallestIntegerContainer().getIntersection (device);
 
     if (area.isEmpty() || area.getWidth() > frame.getWidth() || area.getHeight() > frame.getHeight())
         return;
@@ -246,6 +252,28 @@ void FlumoxFace::prepareScaledImages (int side)
                 d[4 * x + c] = (juce::int16) (p1[4 * x + c] - (a1 * p0[4 * x + c] + 127) / 255);
         }
     }
+
+    // The part of the square where either picture is not transparent.
+    auto left = side, top = side, right = 0, bottom = 0;
+
+    for (int y = 0; y < side; ++y)
+    {
+        const auto* p0 = reinterpret_cast<const juce::PixelARGB*> (base.getLinePointer (y));
+        const auto* p1 = reinterpret_cast<const juce::PixelARGB*> (over.getLinePointer (y));
+
+        for (int x = 0; x < side; ++x)
+        {
+            if (p0[x].getAlpha() != 0 || p1[x].getAlpha() != 0)
+            {
+                left = juce::jmin (left, x);
+                right = juce::jmax (right, x + 1);
+                top = juce::jmin (top, y);
+                bottom = juce::jmax (bottom, y + 1);
+            }
+        }
+    }
+
+    content = juce::Rectangle<int>::leftTopRightBottom (left, top, juce::jmax (left, right), juce::jmax (top, bottom));
 
     blend = newPixels (side, side);
 

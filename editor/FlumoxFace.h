@@ -51,6 +51,7 @@ private:
     juce::Image scaled0;
     std::vector<juce::int16> difference;
     juce::Image blend, frame;
+    juce::Rectangle<int> content; // of the prepared pictures' pixels that are not transparent
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (FlumoxFace)
 };
