@@ -1,5 +1,7 @@
 #include "PluginProcessor.h"
 
+#include "editor/PluginEditor.h"
+
 namespace
 {
     // The factory presets in menu order; each is also the file name of its resource.
@@ -437,7 +439,7 @@ bool KrelmoxAudioProcessor::isMidiEffect() const { return false; }
 
 juce::AudioProcessorEditor* KrelmoxAudioProcessor::createEditor()
 {
-    return new juce::GenericAudioProcessorEditor (*this);
+    return new KrelmoxAudioProcessorEditor (*this, apvts);
 }
 
 bool KrelmoxAudioProcessor::hasEditor() const { return true; }

@@ -1,0 +1,104 @@
+// Cost of drawing the editor with JUCE's software renderer, against the frame budget
+// of the face's 33 ms repaint timer.
+
+#include "editor/PluginEditor.h"
+
+#include <benchmark/benchmark.h>
+
+namespace
+{
+    constexpr double frameBudgetMs = 33.0;
+
+    // The level moves every frame, as it does while audio plays.
+    float levelForFrame (int64_t frame)
+    {
+        return (float) (frame % 64) / 63.0f;
+    }
+
+    /** Paints frames until the benchmark has enough, and reports milliseconds per
+        frame and their share of the 33 ms budget. JUCE's back buffer on X11 with
+        shared memory is ARGB; an opaque window's software back buffer elsewhere is
+        RGB, which takes the opaque backdrop faster. */
+    template <typename SetLevel>
+    void paintFrames (benchmark::State& state, juce::Component& component, juce::Image::PixelFormat target, SetLevel&& setLevel)
+    {
+        juce::Image image (target, component.getWidth(), component.getHeight(), true, juce::SoftwareImageType());
+        int64_t frame = 0;
+        double totalMs = 0.0;
+
+        for (auto _ : state)
+        {
+            setLevel (levelForFrame (frame++));
+
+            const auto start = juce::Time::getMillisecondCounterHiRes();
+            {
+                juce::Graphics g (image);
+                component.paintEntireComponent (g, true);
+            }
+            totalMs += juce::Time::getMillisecondCounterHiRes() - start;
+
+            benchmark::DoNotOptimize (image.getPixelAt (component.getWidth() / 2, component.getHeight() / 2));
+        }
+
+        const auto msPerFrame = totalMs / (double) std::max<int64_t> (1, frame);
+        state.counters["ms_per_frame"] = msPerFrame;
+        state.counters["budget_pct"] = msPerFrame / frameBudgetMs * 100.0;
+    }
+
+    void paintEditor (benchmark::State& state)
+    {
+        const auto size = (int) state.range (0);
+
+        KrelmoxAudioProcessor processor;
+        std::unique_ptr<juce::AudioProcessorEditor> editor (processor.createEditorIfNeeded());
+        editor->setSize (size, size);
+
+        const auto target = state.range (1) != 0 ? juce::Image::ARGB : juce::Image::RGB;
+        paintFrames (state, *editor, target, [&] (float level) { processor.differenceLevel = level; });
+
+        processor.editorBeingDeleted (editor.get());
+    }
+
+    void paintFace (benchmark::State& state)
+    {
+        const auto size = (int) state.range (0);
+        std::atomic<float> level { 0.0f };
+
+        FlumoxFace face;
+        face.levelSource = &level;
+        face.setSize (size, size);
+
+        paintFrames (state, face, juce::Image::ARGB, [&] (float l) { level = l; });
+    }
+
+    // The face's two full-size images drawn through their drawables' transforms,
+    // the reference that paintFace is compared with.
+    class ReferenceFace : public juce::Component
+    {
+    public:
+        FlumoxFace face;
+
+        void paint (juce::Graphics& g) override { face.paintWithDrawables (g); }
+        void resized() override { face.setSize (getWidth(), getHeight()); }
+    };
+
+    void paintFaceWithDrawables (benchmark::State& state)
+    {
+        const auto size = (int) state.range (0);
+        std::atomic<float> level { 0.0f };
+
+        ReferenceFace reference;
+        reference.face.levelSource = &level;
+        reference.setSize (size, size);
+
+        paintFrames (state, reference, juce::Image::ARGB, [&] (float l) { level = l; });
+    }
+}
+
+// The whole window at the design size and at the largest size, into an RGB (0) and
+// an ARGB (1) back buffer.
+BENCHMARK (paintEditor)->ArgsProduct ({ { 555, 1000 }, { 0, 1 } })->Unit (benchmark::kMillisecond);
+
+// The face alone, at its size in those two windows (310 and 558 pixels).
+BENCHMARK (paintFace)->Arg (310)->Arg (558)->Unit (benchmark::kMillisecond);
+BENCHMARK (paintFaceWithDrawables)->Arg (310)->Arg (558)->Unit (benchmark::kMillisecond);

@@ -1,0 +1,5 @@
+#include "AnimatedSlider.h"
+
+AnimatedSlider::AnimatedSlider() = default;
+
+AnimatedSlider::~AnimatedSlider() = default;

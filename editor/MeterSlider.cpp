@@ -1,0 +1,5 @@
+#include "MeterSlider.h"
+
+MeterSlider::MeterSlider() = default;
+
+MeterSlider::~MeterSlider() = default;

@@ -1,0 +1,179 @@
+#include "PluginEditor.h"
+
+#include <BinaryData.h>
+
+#include <algorithm>
+
+KrelmoxAudioProcessorEditor::KrelmoxAudioProcessorEditor (KrelmoxAudioProcessor& p,
+                                                          juce::AudioProcessorValueTreeState& state)
+    : AudioProcessorEditor (p),
+      background (juce::Drawable::createFromImageData (BinaryData::background_png, BinaryData::background_pngSize)),
+      audioProcessor (p),
+      logo (juce::Drawable::createFromImageData (BinaryData::LogoFill_svg, BinaryData::LogoFill_svgSize))
+{
+    juce::LookAndFeel::setDefaultLookAndFeel (&userInterface.get());
+
+    addAndMakeVisible (face);
+    face.levelSource = &audioProcessor.differenceLevel;
+
+    struct Control
+    {
+        SliderController& controller;
+        const char* name;
+        const char* suffix;
+        const char* parameterId;
+        const std::atomic<float>& shown;
+    };
+
+    const Control controls[] = {
+        { sampleRateController, "Sample Rate", "Hz", "sRate", audioProcessor.decimRateShown },
+        { rangeController, "Range Boost", "%", "range", audioProcessor.rangeShown },
+        { bitsController, "Bits", "-bit", "bits", audioProcessor.bitsShown },
+        { envelopeController, "Envelope", "%", "env", audioProcessor.envShown },
+        { mixController, "Mix", "%", "mix", audioProcessor.mixShown },
+    };
+
+    for (const auto& control : controls)
+    {
+        auto& c = control.controller;
+        addAndMakeVisible (c);
+        c.setParameter (control.name, control.suffix, control.parameterId, state,
+                        0, ModulatorSlider::Direction::upward, userInterface->modulationColours);
+        c.shownValue = &control.shown;
+        c.startTimer (30);
+        c.layoutMode = 2;
+        c.resized();
+    }
+
+    setResizable (true, true);
+    setSize (audioProcessor.windowSize.load(), (int) (audioProcessor.windowSize.load() / aspectRatio));
+
+    // Half the design size, truncated.
+    setResizeLimits (277, (int) (277.5 / aspectRatio), 1000, (int) (1000.0 / aspectRatio));
+    getConstrainer()->setFixedAspectRatio (aspectRatio);
+}
+
+// The preset manager keeps the combo box, and JUCE's default look-and-feel is
+// held weakly, so there is nothing to undo here.
+KrelmoxAudioProcessorEditor::~KrelmoxAudioProcessorEditor() = default;
+
+void KrelmoxAudioProcessorEditor::paint (juce::Graphics& g)
+{
+    const auto physicalScale = g.getInternalContext().getPhysicalPixelScaleFactor();
+    const auto& image = getBackdrop (physicalScale);
+
+    if (physicalScale == 1.0f)
+        g.drawImageAt (image, 0, 0);
+    else
+        g.drawImageTransformed (image, juce::AffineTransform::scale (1.0f / physicalScale));
+}
+
+const juce::Image& KrelmoxAudioProcessorEditor::getBackdrop (float physicalScale)
+{
+    const auto width = juce::roundToInt ((float) getWidth() * physicalScale);
+    const auto height = juce::roundToInt ((float) getHeight() * physicalScale);
+
+    if (backdrop.getWidth() != width || backdrop.getHeight() != height || backdropScale != physicalScale)
+    {
+        backdrop = juce::Image (juce::Image::RGB, std::max (1, width), std::max (1, height), false, juce::SoftwareImageType());
+        backdropScale = physicalScale;
+
+        juce::Graphics g (backdrop);
+        g.addTransform (juce::AffineTransform::scale (physicalScale));
+        g.fillAll (juce::Colour (0xff151515));
+        background->draw (g, 1.0f);
+        logo->draw (g, 0.75f);
+    }
+
+    return backdrop;
+}
+
+juce::Rectangle<int> KrelmoxAudioProcessorEditor::scaled (double x, double y, double width, double height) const
+{
+    return { (int) (offsetX + (double) scaleX * x),
+             (int) (offsetY + (double) scaleY * y),
+             (int) ((double) scaleX * width),
+             (int) ((double) scaleY * height) };
+}
+
+void KrelmoxAudioProcessorEditor::resized()
+{
+    const auto width = getWidth();
+    const auto height = getHeight();
+
+    audioProcessor.windowSize.store (width);
+    backdrop = {};
+
+    float fittedWidth, fittedHeight;
+
+    if (aspectRatio > (double) ((float) width / (float) height))
+    {
+        fittedWidth = (float) width;
+        fittedHeight = (float) (width / aspectRatio);
+    }
+    else
+    {
+        fittedWidth = (float) (aspectRatio * height);
+        fittedHeight = (float) height;
+    }
+
+    offsetX = (int) ((float) (width / 2) - fittedWidth * 0.5f);
+    offsetY = (int) ((float) (height / 2) - fittedHeight * 0.5f);
+    scaleX = fittedWidth * inverseDesignWidth;
+    scaleY = fittedHeight * inverseDesignHeight;
+
+    // The top edge is deliberately the unrounded centre: the picture may sit half a
+    // pixel off offsetY.
+    if (fittedWidth > 0.0f && fittedHeight > 0.0f)
+        background->setTransformToFit ({ (float) offsetX, (float) (height / 2) - fittedHeight * 0.5f, fittedWidth, fittedHeight },
+                                       juce::RectanglePlacement::centred);
+
+    const auto place = [this] (juce::Component* child, double x, double y, double w, double h)
+    {
+        if (child != nullptr)
+            child->setBounds (scaled (x, y, w, h));
+    };
+
+    place (presetBox.get(), 167, 12, 221, 27);
+    place (lastButton.get(), 102, 14, 21, 23);
+    place (nextButton.get(), 128, 14, 21, 23);
+    place (saveButton.get(), 406, 12, 27, 27);
+    place (randomButton.get(), 62, 12, 27, 27);
+    place (deleteButton.get(), 450, 12, 27, 27);
+    place (infoButton.get(), 509, 12, 27, 27);
+
+    const juce::Rectangle<float> logoArea ((float) (offsetX + (double) scaleX * 8.0),
+                                           (float) (offsetY + (double) scaleY * 8.0),
+                                           scaleX * 35.0f,
+                                           scaleY * 35.0f);
+
+    if (logoArea.getWidth() > 0.0f && logoArea.getHeight() > 0.0f)
+        logo->setTransformToFit (logoArea, juce::RectanglePlacement::centred);
+
+    // Shared by every open editor: the one laid out last sets it for all.
+    userInterface->buttonFontHeight = scaleY * 15.0f;
+
+    place (&face, 122.5, 80, 310, 310);
+
+    const auto labelHeight = (int) (scaleY * 15.0f);
+
+    struct Placement
+    {
+        SliderController& controller;
+        double x, y;
+    };
+
+    const Placement placements[] = {
+        { sampleRateController, 41.5, 174 },
+        { rangeController, 107, 348 },
+        { bitsController, 231, 368 },
+        { envelopeController, 355, 348 },
+        { mixController, 420.5, 174 },
+    };
+
+    for (const auto& p : placements)
+    {
+        place (&p.controller, p.x, p.y, 124, 174);
+        p.controller.setLabelHeight (labelHeight);
+    }
+}
