@@ -64,40 +64,6 @@ void ModulationParameter<SampleType>::setParameterValue (const SampleType& value
 }
 
 template <typename SampleType>
-SampleType ModulationParameter<SampleType>::getNextModulatedParameterValue (const int& channel, const int& sampleIndex)
-{
-    const auto c = (std::size_t) channel;
-    auto b = values[c].getNextValue();
-
-    // Once any modulator is switched on, every slot takes part.
-    if (! modulators.empty() && std::find (modulatorEnabled.begin(), modulatorEnabled.end(), true) != modulatorEnabled.end())
-    {
-        const auto sum = getModulationSum (c, sampleIndex);
-
-        if (sum != 0)
-        {
-            const auto h = std::clamp (sum, SampleType (-1), SampleType (1));
-
-            if (h > 0)
-                b = b + (maximum - b) * h;
-            else
-                b = b + (b - minimum) * h;
-        }
-    }
-
-    lastValues[c] = b;
-
-    // Written out rather than std::clamp so that a NaN passes through.
-    if (b < minimum)
-        return minimum;
-
-    if (b > maximum)
-        return maximum;
-
-    return b;
-}
-
-template <typename SampleType>
 SampleType ModulationParameter<SampleType>::getModulationSum (std::size_t channel, int sampleIndex)
 {
     SampleType sum = 0;

@@ -3,6 +3,7 @@
 #include "ModulationSource.h"
 #include "SmoothedValue.h"
 
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -32,7 +33,8 @@ public:
         entry of depths per modulator; empty when there are none). */
     void setParameterValue (const SampleType& value, const std::vector<SampleType>& depths);
 
-    /** The next value of a channel, clamped; its unclamped value goes to lastValues. */
+    /** The next value of a channel, clamped; its unclamped value goes to lastValues.
+        Defined below the class so that the blocks' per-sample loops can inline it. */
     SampleType getNextModulatedParameterValue (const int& channel, const int& sampleIndex);
 
     std::vector<std::shared_ptr<ModulationSource<SampleType>>> modulators;
@@ -47,4 +49,38 @@ public:
 private:
     SampleType getModulationSum (std::size_t channel, int sampleIndex);
 };
+
+template <typename SampleType>
+inline SampleType ModulationParameter<SampleType>::getNextModulatedParameterValue (const int& channel, const int& sampleIndex)
+{
+    const auto c = (std::size_t) channel;
+    auto b = values[c].getNextValue();
+
+    // Once any modulator is switched on, every slot takes part.
+    if (! modulators.empty() && std::find (modulatorEnabled.begin(), modulatorEnabled.end(), true) != modulatorEnabled.end())
+    {
+        const auto sum = getModulationSum (c, sampleIndex);
+
+        if (sum != 0)
+        {
+            const auto h = std::clamp (sum, SampleType (-1), SampleType (1));
+
+            if (h > 0)
+                b = b + (maximum - b) * h;
+            else
+                b = b + (b - minimum) * h;
+        }
+    }
+
+    lastValues[c] = b;
+
+    // Written out rather than std::clamp so that a NaN passes through.
+    if (b < minimum)
+        return minimum;
+
+    if (b > maximum)
+        return maximum;
+
+    return b;
+}
 } // namespace Tarvel

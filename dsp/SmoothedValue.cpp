@@ -33,18 +33,5 @@ void SmoothedValue<SampleType>::setTargetValue (SampleType newTarget)
         countdown = steps >= 1.0 ? (std::uint32_t) steps : 0u;
 }
 
-template <typename SampleType>
-SampleType SmoothedValue<SampleType>::getNextValue()
-{
-    if (countdown > 0)
-    {
-        --countdown;
-        currentValue += stepSize;
-        return currentValue;
-    }
-
-    return targetValue;
-}
-
 template class SmoothedValue<float>;
 } // namespace Tarvel

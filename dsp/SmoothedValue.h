@@ -17,8 +17,19 @@ public:
     /** Starts a ramp towards the new target, unless it is already the target. */
     void setTargetValue (SampleType newTarget);
 
-    /** Advances the ramp by one step and returns the value reached. */
-    SampleType getNextValue();
+    /** Advances the ramp by one step and returns the value reached. Defined here, as it
+        runs once per sample and channel and must be inlined into the blocks' loops. */
+    SampleType getNextValue()
+    {
+        if (countdown > 0)
+        {
+            --countdown;
+            currentValue += stepSize;
+            return currentValue;
+        }
+
+        return targetValue;
+    }
 
     SampleType currentValue = 0;
     SampleType targetValue = 0;

@@ -191,11 +191,11 @@ void KrelmoxAudioProcessor::prepareToPlay (double sampleRate, int samplesPerBloc
     loadInitOnFirstPrepare = false;
 
     const auto numChannels = getTotalNumOutputChannels();
-    const auto blockSize = juce::jmax (0, samplesPerBlock);
+    const auto maximumBlockSize = juce::jmax (0, samplesPerBlock);
 
-    bitcrush.setup (sampleRate, blockSize, numChannels, 0);
-    decimation.setup (sampleRate, blockSize, numChannels, 0);
-    mix.setup (sampleRate, blockSize, numChannels, 0);
+    bitcrush.setup (sampleRate, maximumBlockSize, numChannels, 0);
+    decimation.setup (sampleRate, maximumBlockSize, numChannels, 0);
+    mix.setup (sampleRate, maximumBlockSize, numChannels, 0);
 
     using Level = juce::dsp::BallisticsFilterLevelCalculationType;
 
@@ -213,7 +213,7 @@ void KrelmoxAudioProcessor::prepareToPlay (double sampleRate, int samplesPerBloc
         { differenceDetector, 10.0f, 50.0f, Level::peak },
     };
 
-    const juce::dsp::ProcessSpec spec { sampleRate, (juce::uint32) blockSize, (juce::uint32) numChannels };
+    const juce::dsp::ProcessSpec spec { sampleRate, (juce::uint32) maximumBlockSize, (juce::uint32) numChannels };
 
     for (const auto& d : detectors)
     {
@@ -223,7 +223,7 @@ void KrelmoxAudioProcessor::prepareToPlay (double sampleRate, int samplesPerBloc
         d.detector.setLevelCalculationType (d.level);
     }
 
-    inputEnvelope.resize ((std::size_t) blockSize, 0.0f);
+    inputEnvelope.resize ((std::size_t) maximumBlockSize, 0.0f);
 
     for (auto* amount : { &rangeAmount, &envAmount })
     {
@@ -232,14 +232,14 @@ void KrelmoxAudioProcessor::prepareToPlay (double sampleRate, int samplesPerBloc
         amount->maximum = 1.0f;
     }
 
-    if (dryCopy.getNumChannels() != numChannels || dryCopy.getNumSamples() != blockSize)
-        dryCopy.setSize (numChannels, blockSize);
+    if (dryCopy.getNumChannels() != numChannels || dryCopy.getNumSamples() != maximumBlockSize)
+        dryCopy.setSize (numChannels, maximumBlockSize);
 
     // So that filling it on the audio thread never allocates.
     bufferInfo.channelPointers.reserve ((std::size_t) numChannels);
 
     preparedChannels = numChannels;
-    preparedBlockSize = blockSize;
+    preparedBlockSize = maximumBlockSize;
 }
 
 void KrelmoxAudioProcessor::releaseResources() {}
