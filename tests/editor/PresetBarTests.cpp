@@ -597,7 +597,11 @@ TEST_F (PresetBar, ACancelledOrAbandonedSaveChangesNothing)
 TEST_F (PresetBar, InformationOpensTheAboutBoxOverTheWholeEditor)
 {
     Bar bar;
-    bar.click ("Information", 50);
+    bar.showOnScreen();
+    const auto before = render (*bar.editor);
+
+    // On screen, and long enough for the button's click flash to end before the snapshot.
+    bar.click ("Information", 250);
 
     auto* about = bar.dialog();
     ASSERT_NE (about, nullptr);
@@ -616,7 +620,19 @@ TEST_F (PresetBar, InformationOpensTheAboutBoxOverTheWholeEditor)
     EXPECT_TRUE (showsTexts (*about, "About", aboutText, {}, "Close"));
     EXPECT_FALSE (showsTexts (*about, "About", "v1.0.0 https://ondrelaudio.example", {}, "Close"));
 
-    EXPECT_TRUE (writeSnapshot (render (*bar.editor), "PresetBar-About-555"));
+    // Everything around the box is dimmed, the preset bar included.
+    const auto after = render (*bar.editor);
+    EXPECT_TRUE (writeSnapshot (after, "PresetBar-About-555"));
+
+    for (const auto& [x, y] : { std::pair { 20, 300 }, { 75, 25 }, { 419, 25 }, { 522, 25 }, { 250, 25 }, { 87, 230 } })
+    {
+        SCOPED_TRACE (testing::Message() << x << ", " << y);
+        const auto expected = before.getPixelAt (x, y).overlaidWith (juce::Colour (0x80000000));
+        const auto shown = after.getPixelAt (x, y);
+        EXPECT_NEAR (shown.getRed(), expected.getRed(), 1);
+        EXPECT_NEAR (shown.getGreen(), expected.getGreen(), 1);
+        EXPECT_NEAR (shown.getBlue(), expected.getBlue(), 1);
+    }
 }
 
 TEST_F (PresetBar, TheAboutBoxClosesByItsButtonOrEitherKeyAndDoesNothingElse)
@@ -664,7 +680,7 @@ TEST_F (PresetBar, DeleteAsksFirstThenRemovesTheUserPreset)
     bar.processor.loads.clear();
     ASSERT_TRUE (MessagePump::runUntil ([&] { return bar.box().getSelectedId() == 12; }));
 
-    bar.click ("Delete", 50);
+    bar.click ("Delete", 250);
     auto* confirmation = bar.dialog();
     ASSERT_NE (confirmation, nullptr);
     EXPECT_EQ (confirmation->getBounds(), bar.editor->getLocalBounds());
