@@ -139,11 +139,298 @@ juce::PopupMenu KrelmoxAudioProcessor::createFactoryMenu()
 
 const juce::String KrelmoxAudioProcessor::getName() const { return "Zorvane"; }
 
-void KrelmoxAudioProcessor::prepareToPlay (double, int) {}
+//==============================================================================
+namespace
+{
+    /** A value clamped to a control's range as the control clamps it: a NaN passes. */
+    float clampedTo (const Tarvel::ModulationParameter<float>& parameter, float value)
+    {
+        if (value < parameter.minimum)
+            return parameter.minimum;
+
+        if (value > parameter.maximum)
+            return parameter.maximum;
+
+        return value;
+    }
+
+    /** What the editor shows of a control: channel 0's value at the last sample. */
+    float shownValue (const Tarvel::ModulationParameter<float>& parameter)
+    {
+        return clampedTo (parameter, parameter.lastValues.front());
+    }
+
+    /** No channel ramps, so every read would give the target. */
+    bool atRest (const Tarvel::ModulationParameter<float>& parameter)
+    {
+        for (const auto& value : parameter.values)
+            if (value.countdown != 0)
+                return false;
+
+        return parameter.modulators.empty();
+    }
+
+    float restingValue (const Tarvel::ModulationParameter<float>& parameter, std::size_t channel)
+    {
+        return clampedTo (parameter, parameter.values[channel].targetValue);
+    }
+
+    /** What reading a resting control on every sample would have left behind. */
+    void settleLastValues (Tarvel::ModulationParameter<float>& parameter, std::size_t numChannels)
+    {
+        for (std::size_t c = 0; c < numChannels; ++c)
+            parameter.lastValues[c] = parameter.values[c].targetValue;
+    }
+}
+
+void KrelmoxAudioProcessor::prepareToPlay (double sampleRate, int samplesPerBlock)
+{
+    if (loadInitOnFirstPrepare)
+        loadPreset ("Init", false);
+
+    loadInitOnFirstPrepare = false;
+
+    const auto numChannels = getTotalNumOutputChannels();
+    const auto blockSize = juce::jmax (0, samplesPerBlock);
+
+    bitcrush.setup (sampleRate, blockSize, numChannels, 0);
+    decimation.setup (sampleRate, blockSize, numChannels, 0);
+    mix.setup (sampleRate, blockSize, numChannels, 0);
+
+    using Level = juce::dsp::BallisticsFilterLevelCalculationType;
+
+    struct DetectorSettings
+    {
+        juce::dsp::BallisticsFilter<float>& detector;
+        float attackMs, releaseMs;
+        Level level;
+    };
+
+    const DetectorSettings detectors[] = {
+        { rangeDetector, 0.1f, 280.0f, Level::peak },
+        { inputDetector, 0.1f, 280.0f, Level::RMS },
+        { envDetector, 0.1f, 280.0f, Level::RMS },
+        { differenceDetector, 10.0f, 50.0f, Level::peak },
+    };
+
+    const juce::dsp::ProcessSpec spec { sampleRate, (juce::uint32) blockSize, (juce::uint32) numChannels };
+
+    for (const auto& d : detectors)
+    {
+        d.detector.prepare (spec);
+        d.detector.setAttackTime (d.attackMs);
+        d.detector.setReleaseTime (d.releaseMs);
+        d.detector.setLevelCalculationType (d.level);
+    }
+
+    inputEnvelope.resize ((std::size_t) blockSize, 0.0f);
+
+    for (auto* amount : { &rangeAmount, &envAmount })
+    {
+        amount->setup (sampleRate, numChannels, 0.0f, 0.01f, 0, 1.0f);
+        amount->minimum = 0.0f;
+        amount->maximum = 1.0f;
+    }
+
+    if (dryCopy.getNumChannels() != numChannels || dryCopy.getNumSamples() != blockSize)
+        dryCopy.setSize (numChannels, blockSize);
+
+    // So that filling it on the audio thread never allocates.
+    bufferInfo.channelPointers.reserve ((std::size_t) numChannels);
+
+    preparedChannels = numChannels;
+    preparedBlockSize = blockSize;
+}
 
 void KrelmoxAudioProcessor::releaseResources() {}
 
-void KrelmoxAudioProcessor::processBlock (juce::AudioBuffer<float>&, juce::MidiBuffer&) {}
+void KrelmoxAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
+{
+    juce::ScopedNoDenormals noDenormals;
+
+    // Everything is sized for the prepared channels and block size. A host that sends
+    // more gets its extra channels left alone and a long block run in slices, as if
+    // it had sent them one after the other.
+    const auto numChannels = juce::jmin (buffer.getNumChannels(), preparedChannels);
+    const auto numSamples = buffer.getNumSamples();
+
+    if (numChannels < 1 || (numSamples > 0 && preparedBlockSize < 1))
+        return;
+
+    // A block without samples still makes one pass: it sets the targets and
+    // publishes the stage values again.
+    auto start = 0;
+
+    do
+    {
+        const auto length = juce::jmin (numSamples - start, preparedBlockSize);
+        processSlice (buffer, numChannels, start, length);
+        start += length;
+    } while (start < numSamples);
+}
+
+void KrelmoxAudioProcessor::processSlice (juce::AudioBuffer<float>& buffer, int numChannels, int startSample, int numSamples)
+{
+    bufferInfo.channelPointers.clear();
+
+    for (int c = 0; c < numChannels; ++c)
+    {
+        auto* samples = buffer.getWritePointer (c) + startSample;
+        mix.dryBuffer.copyFrom (c, 0, samples, numSamples);
+        dryCopy.copyFrom (c, 0, samples, numSamples);
+        bufferInfo.channelPointers.push_back (samples);
+    }
+
+    bufferInfo.numSamples = numSamples;
+
+    runDecimation();
+    detectInputEnvelope();
+    runRangeBoost();
+    runBitcrush();
+    runEnvelope();
+    runMix();
+    meterDifference();
+}
+
+void KrelmoxAudioProcessor::runDecimation()
+{
+    const auto rate = sRateParameter->load();
+
+    // The pre-filter blend is fed the rate too: its range clamps it to 1, so the hold
+    // always takes the fully filtered signal. The post-filter runs but is never heard.
+    decimation.rate.setParameterValue (rate, {});
+    decimation.preFilterBlend.setParameterValue (rate, {});
+    decimation.postFilterBlend.setParameterValue (0.0f, {});
+    decimation.processAudio (bufferInfo);
+
+    decimRateShown = shownValue (decimation.rate);
+}
+
+void KrelmoxAudioProcessor::detectInputEnvelope()
+{
+    const auto& channels = bufferInfo.channelPointers;
+
+    for (int i = 0; i < bufferInfo.numSamples; ++i)
+    {
+        auto largest = 0.0;
+
+        for (std::size_t c = 0; c < channels.size(); ++c)
+            largest = juce::jmax (largest, (double) inputDetector.processSample ((int) c, channels[c][i]));
+
+        inputEnvelope[(std::size_t) i] = (float) largest;
+    }
+}
+
+void KrelmoxAudioProcessor::runRangeBoost()
+{
+    const auto& channels = bufferInfo.channelPointers;
+
+    rangeAmount.setParameterValue (rangeParameter->load() / 100.0f, {});
+    const auto resting = readRestingAmountsOnce && atRest (rangeAmount);
+
+    for (int i = 0; i < bufferInfo.numSamples; ++i)
+    {
+        // The detector follows the true signal; only the envelope it yields is
+        // floored, which caps the gain at 10.
+        auto envelope = 0.0;
+
+        for (std::size_t c = 0; c < channels.size(); ++c)
+            envelope = juce::jmax (envelope, juce::jmax (0.1, (double) rangeDetector.processSample ((int) c, channels[c][i])));
+
+        for (std::size_t c = 0; c < channels.size(); ++c)
+        {
+            const auto amount = (double) (resting ? restingValue (rangeAmount, c) : rangeAmount.getNextModulatedParameterValue ((int) c, i));
+            auto& x = channels[c][i];
+            x = (float) ((double) x * ((1.0 / envelope) * amount + (1.0 - amount)));
+        }
+    }
+
+    if (resting && bufferInfo.numSamples > 0)
+        settleLastValues (rangeAmount, channels.size());
+
+    rangeShown = shownValue (rangeAmount) * 100.0f;
+}
+
+void KrelmoxAudioProcessor::runBitcrush()
+{
+    bitcrush.bitDepth.setParameterValue (bitsParameter->load(), {});
+    bitcrush.processAudio (bufferInfo);
+
+    bitsShown = shownValue (bitcrush.bitDepth);
+}
+
+void KrelmoxAudioProcessor::runEnvelope()
+{
+    const auto& channels = bufferInfo.channelPointers;
+
+    envAmount.setParameterValue (envParameter->load() / 100.0f, {});
+    const auto resting = readRestingAmountsOnce && atRest (envAmount);
+
+    for (int i = 0; i < bufferInfo.numSamples; ++i)
+    {
+        auto envelope = 0.0;
+
+        for (std::size_t c = 0; c < channels.size(); ++c)
+            envelope = juce::jmax (envelope, (double) envDetector.processSample ((int) c, channels[c][i]));
+
+        const auto inputLevel = (double) inputEnvelope[(std::size_t) i];
+
+        // Only a signal louder than before Range Boost is pulled back; the amount's
+        // ramp advances on every sample either way.
+        if (envelope > inputLevel)
+        {
+            for (std::size_t c = 0; c < channels.size(); ++c)
+            {
+                const auto amount = (double) (resting ? restingValue (envAmount, c) : envAmount.getNextModulatedParameterValue ((int) c, i));
+                auto& x = channels[c][i];
+                x = (float) ((double) x * ((inputLevel / envelope) * amount + (1.0 - amount)));
+            }
+        }
+        else if (! resting)
+        {
+            for (std::size_t c = 0; c < channels.size(); ++c)
+                envAmount.getNextModulatedParameterValue ((int) c, i);
+        }
+    }
+
+    if (resting && bufferInfo.numSamples > 0)
+        settleLastValues (envAmount, channels.size());
+
+    envShown = shownValue (envAmount) * 100.0f;
+}
+
+void KrelmoxAudioProcessor::runMix()
+{
+    mix.mixAmount.setParameterValue (mixParameter->load(), {});
+    mix.processAudio (bufferInfo);
+
+    mixShown = shownValue (mix.mixAmount);
+}
+
+void KrelmoxAudioProcessor::meterDifference()
+{
+    const auto& channels = bufferInfo.channelPointers;
+    const auto numChannels = (float) channels.size();
+
+    for (int i = 0; i < bufferInfo.numSamples; ++i)
+    {
+        auto sum = 0.0;
+
+        for (std::size_t c = 0; c < channels.size(); ++c)
+        {
+            // Differences up to 0.05 count as none.
+            const auto difference = std::abs (channels[c][i] - dryCopy.getSample ((int) c, i));
+
+            if (difference > 0.05f)
+                sum += (double) difference;
+        }
+
+        const auto level = (float) (sum / (double) numChannels);
+
+        // One detector channel serves the mean of all of them.
+        differenceLevel = differenceDetector.processSample (0, level);
+    }
+}
 
 double KrelmoxAudioProcessor::getTailLengthSeconds() const { return 0.0; }
 bool KrelmoxAudioProcessor::acceptsMidi() const { return false; }

@@ -1,12 +1,17 @@
 #pragma once
 
+#include "dsp/Bitcrush.h"
+#include "dsp/Decimation.h"
+#include "dsp/Mix.h"
 #include "processor/OndrelPresets.h"
 #include "processor/RandomiseParameters.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
+#include <juce_dsp/juce_dsp.h>
 
 #include <atomic>
 #include <memory>
+#include <vector>
 
 /** The host-facing processor of Zorvane: buses, parameters, the values published
     for the editor, the settings file, the host programs and state; its second base
@@ -76,9 +81,42 @@ public:
 
     juce::AudioProcessorValueTreeState apvts;
 
+    // The audio path: sized by prepareToPlay, run by processBlock.
+    Tarvel::Decimation<float> decimation;
+    Tarvel::Bitcrush<float> bitcrush;
+    Tarvel::AudioBufferInfo<float> bufferInfo;
+    juce::dsp::BallisticsFilter<float> rangeDetector;
+    juce::dsp::BallisticsFilter<float> inputDetector;
+    juce::dsp::BallisticsFilter<float> envDetector;
+    juce::dsp::BallisticsFilter<float> differenceDetector;
+    std::vector<float> inputEnvelope;
+    Tarvel::ModulationParameter<float> rangeAmount;
+    Tarvel::ModulationParameter<float> envAmount;
+    Tarvel::Mix<float> mix;
+    juce::AudioBuffer<float> dryCopy;
+
     static juce::AudioProcessorValueTreeState::ParameterLayout createParameterLayout();
 
+protected:
+    /** An amount that does not ramp gives its target on every sample, so it is then
+        read once per block. Off only to compare against the plain path. */
+    bool readRestingAmountsOnce = true;
+
 private:
+    // The stages of one pass, in chain order, each over the block in bufferInfo.
+    void processSlice (juce::AudioBuffer<float>& buffer, int numChannels, int startSample, int numSamples);
+    void runDecimation();
+    void detectInputEnvelope();
+    void runRangeBoost();
+    void runBitcrush();
+    void runEnvelope();
+    void runMix();
+    void meterDifference();
+
+    // What the last preparation sized everything for; a block never exceeds it.
+    int preparedChannels = 0;
+    int preparedBlockSize = 0;
+
     void openSettings();
     juce::PopupMenu createFactoryMenu();
 

@@ -1,0 +1,141 @@
+// The processor's whole chain on a stereo block: with settled parameters, with parameters
+// that move on every block, and, settled, with every coefficient derived again on every
+// sample as the DSP blocks would without their shortcuts. Each iteration first copies a
+// fresh input block in, as a host hands over new audio: one memcpy floor of the figure.
+
+#include "StereoBlock.h"
+
+#include "processor/PluginProcessor.h"
+
+#include <cstdlib>
+
+namespace
+{
+/** Points HOME at a temporary folder while it lives, so that the processor's settings
+    file and preset folders stay out of the real user's. */
+class TemporaryHome
+{
+public:
+    TemporaryHome()
+    {
+        if (const auto* home = std::getenv ("HOME"))
+            previous = home;
+
+        folder.createDirectory();
+        ::setenv ("HOME", folder.getFullPathName().toRawUTF8(), 1);
+    }
+
+    ~TemporaryHome()
+    {
+        if (previous.isNotEmpty())
+            ::setenv ("HOME", previous.toRawUTF8(), 1);
+
+        folder.deleteRecursively();
+    }
+
+private:
+    juce::String previous;
+    juce::File folder { juce::File::getSpecialLocation (juce::File::tempDirectory).getNonexistentChildFile ("ZorvaneBench", {}) };
+};
+
+/** Turns the DSP blocks' shortcuts off: every cutoff and level count is derived again on
+    every sample. */
+struct PlainDecimation : Tarvel::Decimation<float>
+{
+    static void use (Tarvel::Decimation<float>& block) { block.*(&PlainDecimation::skipUnchangedCutoffs) = false; }
+};
+
+struct PlainBitcrush : Tarvel::Bitcrush<float>
+{
+    static void use (Tarvel::Bitcrush<float>& block) { block.*(&PlainBitcrush::reuseUnchangedLevels) = false; }
+};
+
+struct PlainProcessor : KrelmoxAudioProcessor
+{
+    static void use (KrelmoxAudioProcessor& processor) { processor.*(&PlainProcessor::readRestingAmountsOnce) = false; }
+};
+
+struct Values
+{
+    float sRate, bits, env, range, mix;
+};
+
+/** Written straight into the values that the audio thread reads, as automation leaves
+    them, so that no listener's work is timed. */
+void store (KrelmoxAudioProcessor& processor, const Values& v)
+{
+    *processor.sRateParameter = v.sRate;
+    *processor.bitsParameter = v.bits;
+    *processor.envParameter = v.env;
+    *processor.rangeParameter = v.range;
+    *processor.mixParameter = v.mix;
+}
+
+void runProcessor (benchmark::State& state, bool moving, bool plain)
+{
+    TemporaryHome home;
+    auto processor = std::make_unique<KrelmoxAudioProcessor>();
+    processor->prepareToPlay (StereoBlock::sampleRate, StereoBlock::numSamples);
+
+    if (plain)
+    {
+        PlainDecimation::use (processor->decimation);
+        PlainBitcrush::use (processor->bitcrush);
+        PlainProcessor::use (*processor);
+    }
+
+    constexpr int numInputs = 16;
+    std::vector<juce::AudioBuffer<float>> inputs;
+
+    for (int i = 0; i < numInputs; ++i)
+    {
+        inputs.emplace_back (StereoBlock::numChannels, StereoBlock::numSamples);
+        StereoBlock::fill (inputs.back(), i);
+    }
+
+    juce::AudioBuffer<float> buffer (StereoBlock::numChannels, StereoBlock::numSamples);
+    juce::MidiBuffer midi;
+
+    const Values settled { 12000.0f, 7.3f, 50.0f, 50.0f, 70.0f };
+    const Values up { 30000.0f, 12.0f, 70.0f, 80.0f, 90.0f };
+    const Values down { 8000.0f, 4.0f, 30.0f, 20.0f, 60.0f };
+
+    // Past every ramp of the preparation (0.1 s at most).
+    store (*processor, settled);
+
+    for (int block = 0; block < 20; ++block)
+    {
+        buffer.makeCopyOf (inputs[(std::size_t) (block % numInputs)], true);
+        processor->processBlock (buffer, midi);
+    }
+
+    int block = 0;
+
+    for (auto _ : state)
+    {
+        // Moving: every block turns the ramps round before they can settle.
+        if (moving)
+            store (*processor, block % 2 == 0 ? up : down);
+
+        const auto& input = inputs[(std::size_t) (block++ % numInputs)];
+
+        for (int c = 0; c < StereoBlock::numChannels; ++c)
+            buffer.copyFrom (c, 0, input, c, 0, StereoBlock::numSamples);
+
+        processor->processBlock (buffer, midi);
+        benchmark::DoNotOptimize (buffer.getReadPointer (0));
+        benchmark::ClobberMemory();
+    }
+
+    StereoBlock::report (state);
+    processor.reset();
+}
+} // namespace
+
+static void processorSettled (benchmark::State& state) { runProcessor (state, false, false); }
+static void processorMoving (benchmark::State& state) { runProcessor (state, true, false); }
+static void processorSettledRecomputing (benchmark::State& state) { runProcessor (state, false, true); }
+
+BENCHMARK (processorSettled);
+BENCHMARK (processorMoving);
+BENCHMARK (processorSettledRecomputing);
