@@ -1,15 +1,76 @@
 #include "PluginEditor.h"
 
+#include "MessageWindow.h"
+
 #include <BinaryData.h>
 
 #include <algorithm>
+
+namespace
+{
+    std::unique_ptr<juce::Drawable> makeIcon (const char* data, int size)
+    {
+        return juce::Drawable::createFromImageData (data, (size_t) size);
+    }
+
+    std::shared_ptr<juce::DrawableButton> makeButton (const char* name)
+    {
+        return std::make_shared<juce::DrawableButton> (name, juce::DrawableButton::ImageFitted);
+    }
+
+    /** Last and Next: walk the menu's identifiers from the item the box shows, without
+        wrapping, loading directly rather than through the box's change callback. */
+    void stepPreset (OndrelPresets& presets, int step)
+    {
+        auto* box = presets.presetBox.get();
+
+        if (box == nullptr)
+            return;
+
+        // A marked name steps from the item it was modified from.
+        box->setText (box->getText().removeCharacters ("*"), juce::dontSendNotification);
+        const auto id = box->getSelectedId();
+
+        if (step < 0 ? id < 2 : id >= box->getNumItems())
+            return;
+
+        box->setSelectedId (id + step, juce::dontSendNotification);
+        presets.loadPresetFromComboBox();
+    }
+
+    void showAboutBox (juce::Component& editor)
+    {
+        auto* window = new MessageWindow();
+        auto* callback = juce::ModalCallbackFunction::create ([] (int) {});
+
+        window->setVisible (true);
+        editor.addChildComponent (window);
+        window->setMessage ("About",
+                            "v" + juce::String (JucePlugin_VersionString) + "\n" + JucePlugin_ManufacturerWebsite,
+                            "Close");
+        window->setBoundsRelative (0.0f, 0.0f, 1.0f, 1.0f);
+        window->enterModalState (true, callback, true);
+    }
+}
 
 KrelmoxAudioProcessorEditor::KrelmoxAudioProcessorEditor (KrelmoxAudioProcessor& p,
                                                           juce::AudioProcessorValueTreeState& state)
     : AudioProcessorEditor (p),
       background (juce::Drawable::createFromImageData (BinaryData::background_png, BinaryData::background_pngSize)),
       audioProcessor (p),
-      logo (juce::Drawable::createFromImageData (BinaryData::LogoFill_svg, BinaryData::LogoFill_svgSize))
+      logo (juce::Drawable::createFromImageData (BinaryData::LogoFill_svg, BinaryData::LogoFill_svgSize)),
+      saveIconHighlighted (makeIcon (BinaryData::Save_svg, BinaryData::Save_svgSize)),
+      saveIconNormal (makeIcon (BinaryData::Save_svg, BinaryData::Save_svgSize)),
+      deleteIconHighlighted (makeIcon (BinaryData::Delete_svg, BinaryData::Delete_svgSize)),
+      deleteIconNormal (makeIcon (BinaryData::Delete_svg, BinaryData::Delete_svgSize)),
+      randomIconHighlighted (makeIcon (BinaryData::Randomize_svg, BinaryData::Randomize_svgSize)),
+      randomIconNormal (makeIcon (BinaryData::Randomize_svg, BinaryData::Randomize_svgSize)),
+      lastIconHighlighted (makeIcon (BinaryData::Arrow_left_svg, BinaryData::Arrow_left_svgSize)),
+      lastIconNormal (makeIcon (BinaryData::Arrow_left_svg, BinaryData::Arrow_left_svgSize)),
+      nextIconHighlighted (makeIcon (BinaryData::Arrow_right_svg, BinaryData::Arrow_right_svgSize)),
+      nextIconNormal (makeIcon (BinaryData::Arrow_right_svg, BinaryData::Arrow_right_svgSize)),
+      infoIconHighlighted (makeIcon (BinaryData::Info_svg, BinaryData::Info_svgSize)),
+      infoIconNormal (makeIcon (BinaryData::Info_svg, BinaryData::Info_svgSize))
 {
     juce::LookAndFeel::setDefaultLookAndFeel (&userInterface.get());
 
@@ -45,12 +106,80 @@ KrelmoxAudioProcessorEditor::KrelmoxAudioProcessorEditor (KrelmoxAudioProcessor&
         c.resized();
     }
 
+    createPresetBar();
+
     setResizable (true, true);
     setSize (audioProcessor.windowSize.load(), (int) (audioProcessor.windowSize.load() / aspectRatio));
 
     // Half the design size, truncated.
     setResizeLimits (277, (int) (277.5 / aspectRatio), 1000, (int) (1000.0 / aspectRatio));
     getConstrainer()->setFixedAspectRatio (aspectRatio);
+}
+
+void KrelmoxAudioProcessorEditor::createPresetBar()
+{
+    saveButton = makeButton ("Save");
+    deleteButton = makeButton ("Delete");
+    lastButton = makeButton ("Last");
+    nextButton = makeButton ("Next");
+    randomButton = makeButton ("Random");
+    infoButton = makeButton ("Information");
+
+    // Every icon is drawn in one colour: blue copies for the mouse, grey ones at rest.
+    const juce::Colour iconColour (0xff42dfb0);
+
+    for (auto* icon : { saveIconHighlighted.get(), deleteIconHighlighted.get(), randomIconHighlighted.get(),
+                        lastIconHighlighted.get(), nextIconHighlighted.get(), infoIconHighlighted.get() })
+        icon->replaceColour (iconColour, juce::Colour (0xff1c77ff));
+
+    for (auto* icon : { saveIconNormal.get(), deleteIconNormal.get(), randomIconNormal.get(),
+                        lastIconNormal.get(), nextIconNormal.get(), infoIconNormal.get() })
+        icon->replaceColour (iconColour, juce::Colour (0xff828181));
+
+    const auto setIcons = [] (juce::DrawableButton& button, const juce::Drawable& highlighted, const juce::Drawable& normal)
+    {
+        button.setImages (&normal, &highlighted, &highlighted, &normal,
+                          &highlighted, &highlighted, &highlighted, &normal);
+    };
+
+    setIcons (*saveButton, *saveIconHighlighted, *saveIconNormal);
+    setIcons (*deleteButton, *deleteIconHighlighted, *deleteIconNormal);
+    setIcons (*randomButton, *randomIconHighlighted, *randomIconNormal);
+    setIcons (*infoButton, *infoIconHighlighted, *infoIconNormal);
+    setIcons (*lastButton, *lastIconHighlighted, *lastIconNormal);
+    setIcons (*nextButton, *nextIconHighlighted, *nextIconNormal);
+
+    OndrelPresets& presets = audioProcessor;
+
+    presetBox = std::make_shared<juce::ComboBox> (juce::String());
+    addAndMakeVisible (*presetBox);
+
+    // The box outlives this editor, so its handler may reach only the preset manager,
+    // which owns the box and therefore outlives it.
+    presetBox->onChange = [&presets] { presets.loadPresetFromComboBox(); };
+
+    presets.presetBox = presetBox;
+    presets.populatePresets();
+    presetBox->setText (presets.presetName.toString(), juce::dontSendNotification);
+    presets.startTimer (100);
+
+    addAndMakeVisible (*saveButton);
+    saveButton->onClick = [this] { audioProcessor.savePreset (*this); };
+
+    addAndMakeVisible (*deleteButton);
+    deleteButton->onClick = [this] { audioProcessor.deletePreset (this); };
+
+    addAndMakeVisible (*lastButton);
+    lastButton->onClick = [&presets] { stepPreset (presets, -1); };
+
+    addAndMakeVisible (*nextButton);
+    nextButton->onClick = [&presets] { stepPreset (presets, 1); };
+
+    addAndMakeVisible (*randomButton);
+    randomButton->onClick = [this] { audioProcessor.randomiser->randomise(); };
+
+    addAndMakeVisible (*infoButton);
+    infoButton->onClick = [this] { showAboutBox (*this); };
 }
 
 // The preset manager keeps the combo box, and JUCE's default look-and-feel is

@@ -25,6 +25,10 @@ public:
     void resized() override;
 
 private:
+    /** The row along the top: Random, Last, Next, the preset menu, Save, Delete and
+        Information. The menu is shared with the preset manager. */
+    void createPresetBar();
+
     /** Bounds of a child from its rectangle in the 555 by 555 design space. */
     juce::Rectangle<int> scaled (double x, double y, double width, double height) const;
 

@@ -1,5 +1,7 @@
 #include "OndrelPresets.h"
 
+#include "editor/MessageWindow.h"
+
 #include "BinaryData.h"
 
 namespace
@@ -184,6 +186,36 @@ void OndrelPresets::savePresetToFile (const juce::File& file)
     populatePresets();
     parameterChangePending = false;
     presetName = file.getFileNameWithoutExtension();
+}
+
+void OndrelPresets::deletePreset (juce::Component* parent)
+{
+    const auto name = presetName.toString();
+    const auto file = getUserPresetFile (name);
+
+    if (parent == nullptr || ! file.existsAsFile())
+        return;
+
+    // The dialog may be answered after this object is gone (its processor destroyed).
+    auto* callback = juce::ModalCallbackFunction::create ([weakThis = juce::WeakReference<OndrelPresets> (this), file] (int result)
+    {
+        auto* presets = weakThis.get();
+
+        if (result != 1 || presets == nullptr)
+            return;
+
+        file.deleteFile();
+        presets->populatePresets();
+        presets->parameterChangePending = false;
+        presets->presetName = "*deleted*";
+    });
+
+    auto* window = new MessageWindow();
+    window->setVisible (true);
+    parent->addChildComponent (window);
+    window->setMessage ("Delete Preset", "Are you sure you want to delete '" + name + "'?", "Cancel", "Delete");
+    window->setBoundsRelative (0.0f, 0.0f, 1.0f, 1.0f);
+    window->enterModalState (true, callback, true);
 }
 
 //==============================================================================

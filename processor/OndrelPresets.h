@@ -46,6 +46,11 @@ public:
         name as the preset name. */
     void savePresetToFile (const juce::File& file);
 
+    /** Asks over the parent whether to delete the current preset's file, directly in the
+        user preset folder, and deletes it once confirmed. Does nothing when there is no
+        such file (a factory preset, a modified or deleted name). */
+    void deletePreset (juce::Component* parent);
+
     /** Rebuilds the combo box menu: the factory part, then the "User" submenu. */
     void populatePresets();
     void addUserFilesToMenu (juce::File folder);
@@ -75,5 +80,6 @@ private:
     void markPresetNameAsModified();
     void showPresetNameInBox();
 
+    JUCE_DECLARE_WEAK_REFERENCEABLE (OndrelPresets)
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (OndrelPresets)
 };

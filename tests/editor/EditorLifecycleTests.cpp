@@ -26,7 +26,7 @@ TEST (EditorLifecycle, CreateEditorGivesTheEditorWithItsChildrenInStackingOrder)
     EXPECT_EQ (processor.getActiveEditor(), editor.get());
 
     const auto& children = editor->getChildren();
-    ASSERT_EQ (children.size(), 7);
+    ASSERT_EQ (children.size(), 14);
     EXPECT_NE (dynamic_cast<FlumoxFace*> (children[0]), nullptr);
 
     const char* names[] = { "Sample Rate", "Range Boost", "Bits", "Envelope", "Mix" };
@@ -39,7 +39,22 @@ TEST (EditorLifecycle, CreateEditorGivesTheEditorWithItsChildrenInStackingOrder)
         EXPECT_TRUE (control->isVisible());
     }
 
-    EXPECT_NE (dynamic_cast<juce::ResizableCornerComponent*> (children[6]), nullptr);
+    // The preset bar: its menu, then its buttons in the order they were added.
+    auto* presetBox = dynamic_cast<juce::ComboBox*> (children[6]);
+    ASSERT_NE (presetBox, nullptr);
+    EXPECT_TRUE (presetBox->isVisible());
+
+    const char* buttons[] = { "Save", "Delete", "Last", "Next", "Random", "Information" };
+
+    for (int i = 0; i < 6; ++i)
+    {
+        auto* button = dynamic_cast<juce::DrawableButton*> (children[i + 7]);
+        ASSERT_NE (button, nullptr);
+        EXPECT_EQ (button->getName(), buttons[i]);
+        EXPECT_TRUE (button->isVisible());
+    }
+
+    EXPECT_NE (dynamic_cast<juce::ResizableCornerComponent*> (children[13]), nullptr);
 
     // The two step sequencers are held but never become part of the window.
     std::function<bool (juce::Component&)> containsSequencer = [&] (juce::Component& c)
