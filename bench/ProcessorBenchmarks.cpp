@@ -6,6 +6,7 @@
 #include "StereoBlock.h"
 
 #include "processor/PluginProcessor.h"
+#include "tests/support/PlainChain.h"
 
 #include <cstdlib>
 
@@ -38,23 +39,6 @@ private:
     juce::File folder { juce::File::getSpecialLocation (juce::File::tempDirectory).getNonexistentChildFile ("ZorvaneBench", {}) };
 };
 
-/** Turns the DSP blocks' shortcuts off: every cutoff and level count is derived again on
-    every sample. */
-struct PlainDecimation : Tarvel::Decimation<float>
-{
-    static void use (Tarvel::Decimation<float>& block) { block.*(&PlainDecimation::skipUnchangedCutoffs) = false; }
-};
-
-struct PlainBitcrush : Tarvel::Bitcrush<float>
-{
-    static void use (Tarvel::Bitcrush<float>& block) { block.*(&PlainBitcrush::reuseUnchangedLevels) = false; }
-};
-
-struct PlainProcessor : KrelmoxAudioProcessor
-{
-    static void use (KrelmoxAudioProcessor& processor) { processor.*(&PlainProcessor::readRestingAmountsOnce) = false; }
-};
-
 struct Values
 {
     float sRate, bits, env, range, mix;
@@ -79,9 +63,7 @@ void runProcessor (benchmark::State& state, bool moving, bool plain)
 
     if (plain)
     {
-        PlainDecimation::use (processor->decimation);
-        PlainBitcrush::use (processor->bitcrush);
-        PlainProcessor::use (*processor);
+        PlainChain::recomputeEveryCoefficient (*processor);
     }
 
     constexpr int numInputs = 16;

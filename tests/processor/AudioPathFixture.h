@@ -4,6 +4,7 @@
 // tested with.
 
 #include "processor/PluginProcessor.h"
+#include "support/PlainChain.h"
 
 #include <gtest/gtest.h>
 
@@ -195,30 +196,5 @@ namespace AudioPath
     {
         return out << "{rate " << p.decimRate << ", range " << p.range << ", bits " << p.bits << ", env " << p.env
                    << ", mix " << p.mix << ", difference " << p.difference << "}";
-    }
-
-    /** Turns off the shortcuts of the processor's DSP blocks that keep coefficients while
-        their controls stay put, so every coefficient is derived again on every sample:
-        the plain chain that the fast one must match bit for bit. */
-    struct PlainDecimation : Tarvel::Decimation<float>
-    {
-        static void use (Tarvel::Decimation<float>& block) { block.*(&PlainDecimation::skipUnchangedCutoffs) = false; }
-    };
-
-    struct PlainBitcrush : Tarvel::Bitcrush<float>
-    {
-        static void use (Tarvel::Bitcrush<float>& block) { block.*(&PlainBitcrush::reuseUnchangedLevels) = false; }
-    };
-
-    struct PlainProcessor : KrelmoxAudioProcessor
-    {
-        static void use (KrelmoxAudioProcessor& processor) { processor.*(&PlainProcessor::readRestingAmountsOnce) = false; }
-    };
-
-    inline void recomputeEveryCoefficient (KrelmoxAudioProcessor& processor)
-    {
-        PlainDecimation::use (processor.decimation);
-        PlainBitcrush::use (processor.bitcrush);
-        PlainProcessor::use (processor);
     }
 } // namespace AudioPath

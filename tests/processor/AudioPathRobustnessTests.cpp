@@ -348,7 +348,7 @@ TEST (AudioPathRealTime, TheShortcutsOfTheDspBlocksGiveTheSameBitsAsRecomputingE
     const auto output = run (fast, fastPublished);
 
     Rig plain;
-    recomputeEveryCoefficient (plain.processor);
+    PlainChain::recomputeEveryCoefficient (plain.processor);
     std::vector<Published> plainPublished;
     const auto expected = run (plain, plainPublished);
 
