@@ -69,6 +69,22 @@ namespace
 
     juce::KeyPress escape (juce::ModifierKeys mods = {}) { return { juce::KeyPress::escapeKey, mods, 0 }; }
     juce::KeyPress enter (juce::ModifierKeys mods = {}) { return { juce::KeyPress::returnKey, mods, 0 }; }
+
+    struct KeyCase
+    {
+        Form form;
+        juce::KeyPress key;
+        int expected;
+    };
+
+    /** Escape answers 0 and Return 1, whether or not the cancel button shows. */
+    std::vector<KeyCase> unmodifiedKeyCases()
+    {
+        return { { Form::oneButton, escape(), 0 },
+                 { Form::oneButton, enter(), 1 },
+                 { Form::twoButton, escape(), 0 },
+                 { Form::twoButton, enter(), 1 } };
+    }
 }
 
 class MessageWindowTest : public testing::Test
@@ -260,21 +276,7 @@ TEST_F (MessageWindowTest, AButtonClickAnswersThroughTheCallbackThenTheWindowIsD
 
 TEST_F (MessageWindowTest, EscapeClicksCancelAndReturnClicksOkInBothForms)
 {
-    struct Case
-    {
-        Form form;
-        juce::KeyPress key;
-        int expected;
-    };
-
-    const Case cases[] = {
-        { Form::oneButton, escape(), 0 },
-        { Form::oneButton, enter(), 1 },
-        { Form::twoButton, escape(), 0 },
-        { Form::twoButton, enter(), 1 },
-    };
-
-    for (const auto& c : cases)
+    for (const auto& c : unmodifiedKeyCases())
     {
         SCOPED_TRACE (c.key.getTextDescription() + (c.form == Form::twoButton ? ", two buttons" : ", one button"));
         answers.clear();
@@ -332,21 +334,7 @@ TEST_F (MessageWindowTest, OnScreenKeysReachTheWindowWhenTheFocusIsOutsideItsChi
 {
     showBackdrop();
 
-    struct Case
-    {
-        Form form;
-        juce::KeyPress key;
-        int expected;
-    };
-
-    const Case cases[] = {
-        { Form::oneButton, escape(), 0 },
-        { Form::oneButton, enter(), 1 },
-        { Form::twoButton, escape(), 0 },
-        { Form::twoButton, enter(), 1 },
-    };
-
-    for (const auto& c : cases)
+    for (const auto& c : unmodifiedKeyCases())
     {
         SCOPED_TRACE (c.key.getTextDescription() + (c.form == Form::twoButton ? ", two buttons" : ", one button"));
         answers.clear();
