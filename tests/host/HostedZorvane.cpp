@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 HostedZorvane::HostedZorvane()
 {
     format.findAllTypesForFile (descriptions, bundle().getFullPathName());
@@ -9,6 +11,11 @@ HostedZorvane::HostedZorvane()
 
 juce::File HostedZorvane::bundle()
 {
+    // Another build, such as the one scripts/install.sh put into ~/.vst3, can be checked
+    // by naming its bundle; by default the one this build made is loaded.
+    if (const auto* other = std::getenv ("ZORVANE_VST3_BUNDLE"); other != nullptr && *other != 0)
+        return juce::File (other);
+
     return juce::File (ZORVANE_VST3_PATH);
 }
 
