@@ -2,8 +2,27 @@
 
 #include "editor/PluginEditor.h"
 
+#include <optional>
+
 namespace
 {
+    /** Host calls that touch the preset name must not meet the preset timer. On Linux a
+        VST3 host calls from its own thread until it attaches its run loop to an editor,
+        while the plug-in's messages and timers run on a thread of JUCE's: hold that
+        thread still for the call, as JUCE's own wrapper does when it makes an editor. */
+    class MessageThreadGuard
+    {
+    public:
+        MessageThreadGuard()
+        {
+            if (! juce::MessageManager::existsAndIsCurrentThread())
+                lock.emplace();
+        }
+
+    private:
+        std::optional<juce::MessageManagerLock> lock;
+    };
+
     // The factory presets in menu order; each is also the file name of its resource.
     const char* const topLevelPresets[] = { "Init" };
 
@@ -186,7 +205,10 @@ namespace
 void KrelmoxAudioProcessor::prepareToPlay (double sampleRate, int samplesPerBlock)
 {
     if (loadInitOnFirstPrepare)
+    {
+        const MessageThreadGuard guard;
         loadPreset ("Init", false);
+    }
 
     loadInitOnFirstPrepare = false;
 
@@ -449,12 +471,14 @@ int KrelmoxAudioProcessor::getNumPrograms() { return programNames.size(); }
 
 int KrelmoxAudioProcessor::getCurrentProgram()
 {
+    const MessageThreadGuard guard;
     return juce::jmax (0, programNames.indexOf (presetName.toString()));
 }
 
 void KrelmoxAudioProcessor::setCurrentProgram (int index)
 {
     // Out of range gives the empty name, which loads nothing.
+    const MessageThreadGuard guard;
     loadPreset (programNames[index], false);
 }
 
@@ -465,6 +489,7 @@ void KrelmoxAudioProcessor::changeProgramName (int, const juce::String&) {}
 //==============================================================================
 void KrelmoxAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
 {
+    const MessageThreadGuard guard;
     auto xml = apvts.copyState().createXml();
     xml->setAttribute ("Preset", presetName.toString());
     xml->setAttribute ("FirstLoad", loadInitOnFirstPrepare ? 1 : 0);
@@ -474,6 +499,8 @@ void KrelmoxAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
 
 void KrelmoxAudioProcessor::setStateInformation (const void* data, int sizeInBytes)
 {
+    const MessageThreadGuard guard;
+
     // A block that is no XML at all leaves everything as it was, name and flag included.
     auto xml = getXmlFromBinary (data, sizeInBytes);
 
