@@ -1,19 +1,12 @@
 // Decimation on a stereo block, with settled controls (the coefficients stay put)
 // and with controls that ramp on every sample (two tangents per sample).
 
-#include "StereoBlock.h"
+#include "DspBlockRun.h"
 
 #include "dsp/Decimation.h"
 
 namespace
 {
-void setTargets (Tarvel::Decimation<float>& decimation, float rate, float blend)
-{
-    decimation.rate.setParameterValue (rate, {});
-    decimation.preFilterBlend.setParameterValue (blend, {});
-    decimation.postFilterBlend.setParameterValue (1.0f - blend, {});
-}
-
 /** Sets both cutoffs on every sample, as it would without its cache. */
 struct RecomputingDecimation : Tarvel::Decimation<float>
 {
@@ -23,40 +16,18 @@ struct RecomputingDecimation : Tarvel::Decimation<float>
 template <typename Block = Tarvel::Decimation<float>>
 void runDecimation (benchmark::State& state, bool ramping)
 {
-    juce::AudioBuffer<float> buffer (StereoBlock::numChannels, StereoBlock::numSamples);
-    StereoBlock::fill (buffer);
-    Tarvel::AudioBufferInfo<float> info { { buffer.getWritePointer (0), buffer.getWritePointer (1) }, StereoBlock::numSamples };
-
     Block decimation;
     decimation.setup (StereoBlock::sampleRate, StereoBlock::numSamples, StereoBlock::numChannels, 0);
 
-    // As the processor's audio path runs: denormals off, targets set every block.
-    juce::ScopedNoDenormals noDenormals;
-
-    for (int block = 0; block < 20; ++block)
+    runDspBlock (state, decimation, ramping, [&decimation] (int phase)
     {
-        setTargets (decimation, 12000.0f, 0.4f);
-        decimation.processAudio (info);
-    }
+        const float rates[] = { 12000.0f, 30000.0f, 8000.0f };
+        const float blends[] = { 0.4f, 0.7f, 0.2f };
 
-    bool up = false;
-
-    for (auto _ : state)
-    {
-        // Ramping: every block turns the ramps round before they can settle.
-        up = ! up;
-
-        if (ramping)
-            setTargets (decimation, up ? 30000.0f : 8000.0f, up ? 0.7f : 0.2f);
-        else
-            setTargets (decimation, 12000.0f, 0.4f);
-
-        decimation.processAudio (info);
-        benchmark::DoNotOptimize (info.channelPointers[0]);
-        benchmark::ClobberMemory();
-    }
-
-    StereoBlock::report (state);
+        decimation.rate.setParameterValue (rates[phase], {});
+        decimation.preFilterBlend.setParameterValue (blends[phase], {});
+        decimation.postFilterBlend.setParameterValue (1.0f - blends[phase], {});
+    });
 }
 } // namespace
 
