@@ -4,6 +4,7 @@
 
 #include "HostedZorvane.h"
 #include "support/MessagePump.h"
+#include "support/FactoryPrograms.h"
 
 #include <gtest/gtest.h>
 
@@ -12,20 +13,6 @@
 
 namespace
 {
-    const char* const programs[] = {
-        "Init",
-        "10-bit Commandments",
-        "Crisp Haremonics",
-        "Cyber Hop",
-        "Eggsorcism",
-        "Holy Crunch",
-        "Hop-ocalypse",
-        "Parallel Saviour Squash",
-        "Passoverride",
-        "Resurreggtion",
-        "Vintage Sampler Eggulator",
-    };
-
     juce::String toString (const Steinberg::Vst::String128 text)
     {
         return juce::String (juce::CharPointer_UTF16 (reinterpret_cast<const juce::CharPointer_UTF16::CharType*> (text)));
@@ -83,7 +70,7 @@ TEST (HostPrograms, ProgramListIsFactoryPresetsWithElevenNames)
 
     ASSERT_EQ (plugin->getNumPrograms(), 11);
     for (int i = 0; i < 11; ++i)
-        EXPECT_EQ (plugin->getProgramName (i), programs[i]);
+        EXPECT_EQ (plugin->getProgramName (i), FactoryPrograms::names[i]);
 
     struct ComponentOf : juce::ExtensionsVisitor
     {
@@ -109,7 +96,7 @@ TEST (HostPrograms, ProgramListIsFactoryPresetsWithElevenNames)
     {
         Steinberg::Vst::String128 name {};
         ASSERT_EQ (units->getProgramName (list.id, i, name), Steinberg::kResultOk);
-        EXPECT_EQ (toString (name), programs[i]);
+        EXPECT_EQ (toString (name), FactoryPrograms::names[i]);
     }
 
     units->release();

@@ -1,27 +1,11 @@
 // The host's program interface: eleven factory programs, loaded by name.
 
 #include "PresetFixtures.h"
+#include "support/FactoryPrograms.h"
 
 using namespace PresetFixtures;
 
 using HostPrograms = CleanHome;
-
-namespace
-{
-    const char* const programs[] = {
-        "Init",
-        "10-bit Commandments",
-        "Crisp Haremonics",
-        "Cyber Hop",
-        "Eggsorcism",
-        "Holy Crunch",
-        "Hop-ocalypse",
-        "Parallel Saviour Squash",
-        "Passoverride",
-        "Resurreggtion",
-        "Vintage Sampler Eggulator",
-    };
-}
 
 TEST_F (HostPrograms, ElevenFactoryProgramsInMenuOrder)
 {
@@ -33,8 +17,8 @@ TEST_F (HostPrograms, ElevenFactoryProgramsInMenuOrder)
 
     for (int i = 0; i < 11; ++i)
     {
-        EXPECT_EQ (processor.getProgramName (i), programs[i]);
-        EXPECT_EQ (processor.programNames[i], programs[i]);
+        EXPECT_EQ (processor.getProgramName (i), FactoryPrograms::names[i]);
+        EXPECT_EQ (processor.programNames[i], FactoryPrograms::names[i]);
     }
 
     for (const int outOfRange : { -1, 11, 1000 })
@@ -47,12 +31,12 @@ TEST_F (HostPrograms, SettingAProgramLoadsItsFactoryPreset)
 
     for (int i = 0; i < 11; ++i)
     {
-        SCOPED_TRACE (programs[i]);
+        SCOPED_TRACE (FactoryPrograms::names[i]);
         setOddValues (processor);
 
         processor.setCurrentProgram (i);
 
-        EXPECT_EQ (processor.presetName.toString(), programs[i]);
+        EXPECT_EQ (processor.presetName.toString(), FactoryPrograms::names[i]);
         EXPECT_EQ (processor.getCurrentProgram(), i);
         EXPECT_NE (valuesOf (processor), oddValues);
     }
