@@ -220,8 +220,8 @@ TEST (SliderController, LabelsSitAboveAndBelowTheKnob)
     EXPECT_EQ (control.nameLabel.getBounds(), juce::Rectangle<int> (15, 28, 18, 15));
     EXPECT_EQ (control.valueLabel.getBounds(), juce::Rectangle<int> (0, 130, 93, 15));
 
-    SliderController unlabelled;
     KrelmoxAudioProcessor processor;
+    SliderController unlabelled;
     unlabelled.setParameter ("Mix", "%", "mix", processor.apvts, 0, ModulatorSlider::Direction::upward, {});
     unlabelled.setSize (124, 174);
     EXPECT_EQ (unlabelled.nameLabel.getBounds(), juce::Rectangle<int> (16, 0, 62, 44));
