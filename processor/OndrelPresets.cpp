@@ -148,7 +148,8 @@ void OndrelPresets::loadPreset (juce::String name, bool isUserPreset)
 
 void OndrelPresets::replaceStateFrom (std::unique_ptr<juce::XmlElement> xml)
 {
-    if (xml != nullptr && xml->hasTagName (state->state.getType().toString()))
+    // Ignoring case as hasTagName does, without its debug assertion against such a match.
+    if (xml != nullptr && xml->getTagName().equalsIgnoreCase (state->state.getType().toString()))
         state->replaceState (juce::ValueTree::fromXml (*xml));
 }
 

@@ -524,7 +524,8 @@ void KrelmoxAudioProcessor::setStateInformation (const void* data, int sizeInByt
 
     xml->removeAttribute ("Preset");
 
-    if (xml->hasTagName (apvts.state.getType().toString()))
+    // Ignoring case as hasTagName does, without its debug assertion against such a match.
+    if (xml->getTagName().equalsIgnoreCase (apvts.state.getType().toString()))
         apvts.replaceState (juce::ValueTree::fromXml (*xml));
 
     // After the replacement, whose parameter changes may have marked the old name.
