@@ -613,6 +613,7 @@ TEST_F (PresetBar, InformationOpensTheAboutBoxOverTheWholeEditor)
 
     // On screen, and long enough for the button's click flash to end before the snapshot.
     bar.click ("Information", 250);
+    ASSERT_TRUE (MessagePump::runUntil ([&] { return bar.button ("Information").getState() == juce::Button::buttonNormal; }));
 
     auto* about = bar.dialog();
     ASSERT_NE (about, nullptr);
@@ -754,6 +755,7 @@ TEST_F (PresetBar, ClosingTheWindowWithADialogOpenOrAClickPendingIsHarmless)
 
         {
             Bar bar ("Warm");
+            bar.showOnScreen();
             bar.click (button, 50);
             ASSERT_NE (bar.dialog(), nullptr);
             closeEditor (bar.processor, bar.editor);
@@ -764,6 +766,7 @@ TEST_F (PresetBar, ClosingTheWindowWithADialogOpenOrAClickPendingIsHarmless)
         {
             // The click is still in the queue when the window goes.
             Bar bar ("Warm");
+            bar.showOnScreen();
             bar.button (button).triggerClick();
             closeEditor (bar.processor, bar.editor);
             MessagePump::runFor (100);

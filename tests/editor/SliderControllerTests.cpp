@@ -60,8 +60,15 @@ namespace
         TestModulator& modulator (size_t i) { return static_cast<TestModulator&> (*control.modulatorSliders[i]); }
     };
 
+    /** A double click on the value label; only a label on screen can be clicked. */
     juce::TextEditor* openValueEditor (SliderController& control)
     {
+        if (! control.isOnDesktop())
+        {
+            control.addToDesktop (0);
+            control.setVisible (true);
+        }
+
         auto& label = control.valueLabel;
         static_cast<juce::Component&> (label).mouseDoubleClick (mouseAt (label, { 10.0f, 5.0f }, 2));
         return label.getCurrentTextEditor();
@@ -183,7 +190,8 @@ TEST (SliderController, TypedValuesSetTheParameter)
         if (c.key == focusLost)
         {
             // A change while the label has no keyboard focus is how the label sees
-            // the focus go elsewhere.
+            // the focus go elsewhere (the X focus may never have come to this window).
+            editor->giveAwayKeyboardFocus();
             editor->setText (c.typed, true);
         }
         else
