@@ -9,6 +9,10 @@ ZORVANE_PACKAGES=(
     xvfb xauth
 )
 
+# The checked build (scripts/test-checked.sh) is made with Clang, whose sanitizer
+# runtimes come in a package of their own.
+ZORVANE_CHECKED_PACKAGES=(clang libclang-rt-14-dev)
+
 zorvane_install_packages()
 {
     local missing=()
