@@ -173,6 +173,18 @@ namespace
         return value;
     }
 
+    /** Larger input is no audio but a fault: 120 dB over full scale, and far from the
+        magnitude whose square overflows the RMS detectors. */
+    constexpr float largestInputMagnitude = 1.0e6f;
+
+    /** A sample that is not a number, infinite or too large would stay in the filters,
+        holds and detectors for good; the whole chain takes it as silence instead. */
+    void silenceHostileSamples (float* samples, int numSamples)
+    {
+        for (int i = 0; i < numSamples; ++i)
+            samples[i] = std::abs (samples[i]) <= largestInputMagnitude ? samples[i] : 0.0f;
+    }
+
     /** What the editor shows of a control: channel 0's value at the last sample. */
     float shownValue (const Tarvel::ModulationParameter<float>& parameter)
     {
@@ -298,6 +310,7 @@ void KrelmoxAudioProcessor::processSlice (juce::AudioBuffer<float>& buffer, int 
     for (int c = 0; c < numChannels; ++c)
     {
         auto* samples = buffer.getWritePointer (c) + startSample;
+        silenceHostileSamples (samples, numSamples);
         mix.dryBuffer.copyFrom (c, 0, samples, numSamples);
         dryCopy.copyFrom (c, 0, samples, numSamples);
         bufferInfo.channelPointers.push_back (samples);
