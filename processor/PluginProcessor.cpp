@@ -2,6 +2,8 @@
 
 #include "editor/PluginEditor.h"
 
+#include <algorithm>
+#include <cmath>
 #include <optional>
 
 namespace
@@ -161,16 +163,10 @@ const juce::String KrelmoxAudioProcessor::getName() const { return "Zorvane"; }
 //==============================================================================
 namespace
 {
-    /** A value clamped to a control's range as the control clamps it: a NaN passes. */
+    /** A value clamped to a control's range as the control clamps it. */
     float clampedTo (const Tarvel::ModulationParameter<float>& parameter, float value)
     {
-        if (value < parameter.minimum)
-            return parameter.minimum;
-
-        if (value > parameter.maximum)
-            return parameter.maximum;
-
-        return value;
+        return std::clamp (value, parameter.minimum, parameter.maximum);
     }
 
     /** Larger input is no audio but a fault: 120 dB over full scale, and far from the
