@@ -1,7 +1,7 @@
 // The audio path as imperfect hosts and the real-time thread meet it: which preparation
 // loads "Init", blocks split in any way, blocks longer or wider than prepared, blocks
-// without samples, non-finite and huge input, allocations, denormals, and the shortcuts of the
-// DSP blocks against the plain chain.
+// without samples, non-finite and huge input, allocations, denormals, and the shortcuts
+// of the DSP blocks against the plain chain.
 
 #include "AudioPathFixture.h"
 #include "PresetFixtures.h"
