@@ -76,6 +76,13 @@ public:
     std::atomic<bool> parameterChangePending { false };
 
 private:
+    bool isMessageThread() const;
+    void rememberMessageThread();
+
+    // The thread that last ran the timer, kept so the audio thread can tell without a lock
+    // that it is not the message thread.
+    std::atomic<juce::Thread::ThreadID> lastMessageThread { nullptr };
+
     void replaceStateFrom (std::unique_ptr<juce::XmlElement> xml);
     void markPresetNameAsModified();
     void showPresetNameInBox();

@@ -25,6 +25,73 @@ namespace
         std::optional<juce::MessageManagerLock> lock;
     };
 
+   #if JUCE_LINUX || JUCE_BSD
+    /** A host's program change must reach the host as JUCE's wrapper reports changes made
+        on the message thread: through the controller, at once, on the host's own thread.
+        Off that thread the wrapper only queues them for the next processed block, where
+        they would overwrite whatever the host has set since. So for the length of the call
+        the message thread is parked and the host's thread stands in for it, the way the
+        wrapper hands the role to the host's thread when an editor attaches its run loop. */
+    class MessageThreadStandIn
+    {
+    public:
+        MessageThreadStandIn()
+        {
+            if (juce::MessageManager::existsAndIsCurrentThread())
+                return;
+
+            auto state = std::make_shared<Handover>();
+
+            const auto posted = juce::MessageManager::callAsync ([state]
+            {
+                state->fromMessageThread = juce::MessageManager::existsAndIsCurrentThread();
+                state->parked.signal();
+                state->finished.wait();
+
+                if (state->fromMessageThread)
+                    juce::MessageManager::getInstance()->setCurrentThreadAsMessageThread();
+
+                state->resumed.signal();
+            });
+
+            // No message loop to park: go on as before, as a message manager lock would.
+            if (! posted)
+                return;
+
+            state->parked.wait();
+
+            if (state->fromMessageThread)
+                juce::MessageManager::getInstance()->setCurrentThreadAsMessageThread();
+
+            handover = std::move (state);
+        }
+
+        ~MessageThreadStandIn()
+        {
+            if (handover == nullptr)
+                return;
+
+            // Only return to the host once the message thread has its role back.
+            handover->finished.signal();
+            handover->resumed.wait();
+        }
+
+    private:
+        struct Handover
+        {
+            juce::WaitableEvent parked, finished, resumed;
+            bool fromMessageThread = false;
+        };
+
+        std::shared_ptr<Handover> handover;
+
+        JUCE_DECLARE_NON_COPYABLE (MessageThreadStandIn)
+    };
+   #else
+    // Elsewhere hosts call on JUCE's message thread, and the wrapper tells them at once.
+    using MessageThreadStandIn = MessageThreadGuard;
+   #endif
+
     // The factory presets in menu order; each is also the file name of its resource.
     const char* const topLevelPresets[] = { "Init" };
 
@@ -487,7 +554,7 @@ int KrelmoxAudioProcessor::getCurrentProgram()
 void KrelmoxAudioProcessor::setCurrentProgram (int index)
 {
     // Out of range gives the empty name, which loads nothing.
-    const MessageThreadGuard guard;
+    const MessageThreadStandIn standIn;
     loadPreset (programNames[index], false);
 }
 
