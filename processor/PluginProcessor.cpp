@@ -1,5 +1,7 @@
 #include "PluginProcessor.h"
 
+#include "FiniteFloatParameter.h"
+
 #include "editor/PluginEditor.h"
 
 #include <algorithm>
@@ -146,10 +148,10 @@ juce::AudioProcessorValueTreeState::ParameterLayout KrelmoxAudioProcessor::creat
 
     auto add = [&layout] (const char* id, const char* name, float minimum, float maximum, float interval, float skew, float defaultValue)
     {
-        layout.add (std::make_unique<juce::AudioParameterFloat> (juce::ParameterID (id, 1),
-                                                                 name,
-                                                                 juce::NormalisableRange<float> (minimum, maximum, interval, skew),
-                                                                 defaultValue));
+        layout.add (std::make_unique<FiniteFloatParameter> (juce::ParameterID (id, 1),
+                                                            name,
+                                                            juce::NormalisableRange<float> (minimum, maximum, interval, skew),
+                                                            defaultValue));
     };
 
     add ("sRate", "Sample Rate", 20.0f, 48000.0f, 1.0f, 1.0f, 48000.0f);
