@@ -3,6 +3,7 @@
 #include "FiniteFloatParameter.h"
 
 #include "editor/PluginEditor.h"
+#include "processor/StateXml.h"
 
 #include <algorithm>
 #include <cmath>
@@ -569,7 +570,10 @@ void KrelmoxAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
 {
     const MessageThreadGuard guard;
     auto xml = apvts.copyState().createXml();
-    xml->setAttribute ("Preset", presetName.toString());
+
+    // A name can come from a file name, which may hold characters that XML cannot carry;
+    // written as they are, they would make the whole block unreadable.
+    xml->setAttribute ("Preset", StateXml::withXmlCharactersOnly (presetName.toString()));
     xml->setAttribute ("FirstLoad", loadInitOnFirstPrepare ? 1 : 0);
     xml->setAttribute ("WindowSize", windowSize.load());
     copyXmlToBinary (*xml, destData);
@@ -580,30 +584,32 @@ void KrelmoxAudioProcessor::setStateInformation (const void* data, int sizeInByt
     const MessageThreadGuard guard;
 
     // A block that is no XML at all leaves everything as it was, name and flag included.
-    auto xml = getXmlFromBinary (data, sizeInBytes);
+    auto tree = StateXml::parseStateBlock (data, sizeInBytes);
 
-    if (xml == nullptr)
+    if (! tree.isValid())
         return;
 
-    const auto savedName = xml->getStringAttribute ("Preset");
+    static const juce::Identifier presetKey ("Preset"), firstLoadKey ("FirstLoad"), windowSizeKey ("WindowSize");
+
+    const auto savedName = tree[presetKey].toString();
 
     // The window keeps the width of this instance's last editor.
-    xml->removeAttribute ("WindowSize");
+    tree.removeProperty (windowSizeKey, nullptr);
 
-    if (xml->hasAttribute ("Preset") && xml->hasAttribute ("FirstLoad"))
+    if (tree.hasProperty (presetKey) && tree.hasProperty (firstLoadKey))
     {
-        loadInitOnFirstPrepare = xml->getBoolAttribute ("FirstLoad");
-        xml->removeAttribute ("FirstLoad");
+        // As JUCE reads a boolean attribute: by its first character after white space.
+        const auto first = tree[firstLoadKey].toString().trimStart()[0];
+        loadInitOnFirstPrepare = juce::String ("1tyTY").containsChar (first) && first != 0;
+        tree.removeProperty (firstLoadKey, nullptr);
     }
     else
     {
         loadInitOnFirstPrepare = false;
     }
 
-    xml->removeAttribute ("Preset");
-
-    if (xml->hasTagName (apvts.state.getType().toString()))
-        apvts.replaceState (juce::ValueTree::fromXml (*xml));
+    tree.removeProperty (presetKey, nullptr);
+    replaceStateFrom (tree);
 
     // After the replacement, whose parameter changes may have marked the old name.
     parameterChangePending = false;
