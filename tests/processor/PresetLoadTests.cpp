@@ -6,6 +6,8 @@
 
 #include "BinaryData.h"
 
+#include <sys/stat.h>
+
 using namespace PresetFixtures;
 
 using FactoryPresetLoad = CleanHome;
@@ -214,6 +216,62 @@ TEST_F (UserPresetLoad, FileNamesMatchExactly)
     }
 }
 
+TEST_F (UserPresetLoad, LinksBackIntoTheFolderAreEnteredOnce)
+{
+    makeLoopingFolder (userValues, otherUserValues);
+    KrelmoxAudioProcessor processor;
+
+    processor.loadPreset ("Kick", true);
+    EXPECT_EQ (valuesOf (processor), otherUserValues);
+
+    processor.loadPreset ("Warm", true);
+    EXPECT_EQ (valuesOf (processor), userValues);
+}
+
+TEST_F (UserPresetLoad, OnlyRegularFilesOfASaneSizeAreRead)
+{
+    // A pipe or a device would block the load or never end.
+    struct Case
+    {
+        const char* name;
+        std::function<void (const juce::File&)> make;
+        Values values;
+    };
+
+    const auto paddedTo = [] (juce::int64 size)
+    {
+        return [size] (const juce::File& file)
+        {
+            auto text = presetText (userValues).toStdString();
+            text.resize ((size_t) size, ' ');
+            EXPECT_TRUE (file.replaceWithData (text.data(), text.size()));
+        };
+    };
+
+    const Case cases[] = {
+        { "Pipe", [] (const juce::File& f) { EXPECT_EQ (mkfifo (f.getFullPathName().toRawUTF8(), 0600), 0); }, oddValues },
+        { "Device", [] (const juce::File& f) { EXPECT_TRUE (juce::File::createSymbolicLink (f, "/dev/zero", false)); }, oddValues },
+        { "Folder", [] (const juce::File& f) { EXPECT_TRUE (f.createDirectory().wasOk()); }, oddValues },
+        { "Too Large", paddedTo (OndrelPresets::maxPresetFileSize + 1), oddValues },
+        { "Largest", paddedTo (OndrelPresets::maxPresetFileSize), userValues },
+    };
+
+    ASSERT_TRUE (userPresets().createDirectory().wasOk());
+    KrelmoxAudioProcessor processor;
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        c.make (userPresets().getChildFile (juce::String (c.name) + ".zorvanePreset"));
+        setOddValues (processor);
+
+        processor.loadPreset (c.name, true);
+
+        EXPECT_EQ (valuesOf (processor), c.values);
+        EXPECT_EQ (processor.presetName.toString(), c.name);
+    }
+}
+
 TEST_F (UserPresetLoad, CreatesAMissingUserPresetFolder)
 {
     ASSERT_FALSE (userPresets().exists());
@@ -290,7 +348,8 @@ TEST_F (UserPresetNames, MapToAFileDirectlyInTheFolder)
 {
     KrelmoxAudioProcessor processor;
 
-    for (const auto* name : { "Warm", "Warm*", "*deleted*", "..Dots..", "Fast...", "Mix: wet", "" })
+    for (const auto* name : { "Warm", "Warm*", "*deleted*", "..Dots..", "Fast...", "Mix: wet", "",
+                              "~Warm", "~", " Warm ", "-Warm", "..Warm" })
     {
         SCOPED_TRACE (name);
         const auto file = processor.getUserPresetFile (name);
