@@ -19,7 +19,7 @@ namespace PlainChain
 
         struct Bitcrush : Tarvel::Bitcrush<float>
         {
-            static void use (Tarvel::Bitcrush<float>& block) { block.*(&Bitcrush::reuseUnchangedLevels) = false; }
+            static void use (Tarvel::Bitcrush<float>& block) { block.*(&Bitcrush::useShortcuts) = false; }
         };
 
         template <typename Processor>
