@@ -14,7 +14,7 @@ namespace PlainChain
         // Reach the protected switches without widening the classes' interfaces.
         struct Decimation : Tarvel::Decimation<float>
         {
-            static void use (Tarvel::Decimation<float>& block) { block.*(&Decimation::skipUnchangedCutoffs) = false; }
+            static void use (Tarvel::Decimation<float>& block) { block.*(&Decimation::useShortcuts) = false; }
         };
 
         struct Bitcrush : Tarvel::Bitcrush<float>
