@@ -25,7 +25,7 @@ namespace PlainChain
         template <typename Processor>
         struct Chain : Processor
         {
-            static void use (Processor& processor) { processor.*(&Chain::readRestingAmountsOnce) = false; }
+            static void use (Processor& processor) { processor.*(&Chain::useShortcuts) = false; }
         };
     } // namespace Detail
 
