@@ -5,41 +5,13 @@
 // the figure.
 
 #include "StereoBlock.h"
+#include "TemporaryHome.h"
 
 #include "processor/PluginProcessor.h"
 #include "tests/support/PlainChain.h"
 
-#include <cstdlib>
-
 namespace
 {
-/** Points HOME at a temporary folder while it lives, so that the processor's settings
-    file and preset folders stay out of the real user's. */
-class TemporaryHome
-{
-public:
-    TemporaryHome()
-    {
-        if (const auto* home = std::getenv ("HOME"))
-            previous = home;
-
-        folder.createDirectory();
-        ::setenv ("HOME", folder.getFullPathName().toRawUTF8(), 1);
-    }
-
-    ~TemporaryHome()
-    {
-        if (previous.isNotEmpty())
-            ::setenv ("HOME", previous.toRawUTF8(), 1);
-
-        folder.deleteRecursively();
-    }
-
-private:
-    juce::String previous;
-    juce::File folder { juce::File::getSpecialLocation (juce::File::tempDirectory).getNonexistentChildFile ("ZorvaneBench", {}) };
-};
-
 struct Values
 {
     float sRate, bits, env, range, mix;

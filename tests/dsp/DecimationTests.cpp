@@ -163,7 +163,9 @@ TEST (Decimation, FiltersFollowTheTargetRate)
             const auto filtered = reference.processSample (0, input.at (0, i));
 
             if (i >= blendsSettled)
+            {
                 ASSERT_EQ (output.at (0, i), filtered) << i;
+            }
         }
     }
 }
