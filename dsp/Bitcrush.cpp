@@ -1,5 +1,6 @@
 #include "Bitcrush.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -90,8 +91,7 @@ void Bitcrush<SampleType>::processAlike (AudioBufferInfo<SampleType>& info)
         const auto l = levelsFor (bitDepth.getNextModulatedParameterValue (0, i));
 
         for (auto* samples : channels)
-            for (int j = i; j < info.numSamples; ++j)
-                samples[j] = quantise (samples[j], l);
+            quantiseRun (samples + i, info.numSamples - i, l);
     }
 
     // The other channels end where channel 0 did, as reading each of them would have left them.
@@ -189,6 +189,54 @@ SampleType Bitcrush<SampleType>::quantise (SampleType x, const Levels& levels)
     // Levels from -1 + 2 / count to +1; a fraction of one half rounds down.
     const auto q = f > SampleType (0.5) ? t + SampleType (1) : t;
     return levels.lowest + levels.lowestToTop * q / levels.countMinusOne;
+}
+
+template <typename SampleType>
+void Bitcrush<SampleType>::quantiseRun (SampleType* samples, int numSamples, const Levels& levels)
+{
+    const auto l = levels;
+
+    // Beyond these counts y could reach 2^23, where the truncation below fails.
+    if (! (l.count >= SampleType (2) && l.count <= SampleType (65536)))
+    {
+        for (int i = 0; i < numSamples; ++i)
+            samples[i] = quantise (samples[i], l);
+
+        return;
+    }
+
+    // quantise() in a form that compilers vectorise, with the same result for every
+    // sample: no branch, selections between values rather than operations, the clamp
+    // taken after the shift, and y (from 0 to 65535, or NaN) truncated by rounding it to
+    // a whole number with 2^23 and stepping down where that rounded up.
+    constexpr auto wholeFrom = SampleType (8388608);
+
+    if (l.odd)
+    {
+        for (int i = 0; i < numSamples; ++i)
+        {
+            const auto u = std::min (std::max (samples[i] + l.one, l.zero), l.two);
+            const auto y = u * l.countMinusOne * SampleType (0.5);
+            const auto rounded = (y + wholeFrom) - wholeFrom;
+            const auto t = rounded - (rounded > y ? l.one : l.zero);
+            const auto f = y - t;
+            const auto q = t + (f < l.half ? l.zero : l.one);
+            samples[i] = SampleType (2) * q / l.countMinusOne - SampleType (1);
+        }
+
+        return;
+    }
+
+    for (int i = 0; i < numSamples; ++i)
+    {
+        const auto u = std::min (std::max (samples[i] + l.one, l.zero), l.two);
+        const auto y = u * l.countMinusOne * SampleType (0.5);
+        const auto rounded = (y + wholeFrom) - wholeFrom;
+        const auto t = rounded - (rounded > y ? l.one : l.zero);
+        const auto f = y - t;
+        const auto q = t + (f > l.half ? l.one : l.zero);
+        samples[i] = l.lowest + l.lowestToTop * q / l.countMinusOne;
+    }
 }
 
 template class Bitcrush<float>;

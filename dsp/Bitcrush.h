@@ -38,10 +38,15 @@ private:
     {
         SampleType count = 0, countMinusOne = 0, lowest = 0, lowestToTop = 0;
         bool odd = false;
+
+        // quantiseRun() reads these instead of literals: GCC would fold literals into the
+        // branches of its selections and leave the loop unvectorised.
+        SampleType zero = 0, half = SampleType (0.5), one = 1, two = 2;
     };
 
     static Levels makeLevels (SampleType count);
     static SampleType quantise (SampleType x, const Levels& levels);
+    static void quantiseRun (SampleType* samples, int numSamples, const Levels& levels);
 
     const Levels& levelsFor (SampleType bits);
     bool depthsMoveAlike (std::size_t numChannels) const;
