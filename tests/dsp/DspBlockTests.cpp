@@ -127,6 +127,7 @@ void expectFastAndPlainAgree()
     const auto moveNowAndThen = [] (auto& effect, int block)
     { setTargets (effect, (float) ((block / 12 * 7) % 11) / 10.0f); };
     const auto input = DspTest::noise (2, 48000, 9);
+    const auto dry = DspTest::noise (2, 48000, 10);
 
     Block fast;
     fast.setup (sampleRate, maxBlock, 2, 0);
@@ -134,8 +135,8 @@ void expectFastAndPlainAgree()
     PlainChain::recomputeEveryCoefficient (plain);
     plain.setup (sampleRate, maxBlock, 2, 0);
 
-    const auto fastOutput = DspTest::runInBlocks<Block> (fast, input, { maxBlock, 100 }, moveNowAndThen);
-    const auto plainOutput = DspTest::runInBlocks<Block> (plain, input, { maxBlock, 100 }, moveNowAndThen);
+    const auto fastOutput = DspTest::runInBlocks<Block> (fast, input, { maxBlock, 100 }, moveNowAndThen, &dry);
+    const auto plainOutput = DspTest::runInBlocks<Block> (plain, input, { maxBlock, 100 }, moveNowAndThen, &dry);
 
     EXPECT_FALSE (fastOutput.sameBits (input));
     EXPECT_TRUE (fastOutput.sameBits (plainOutput));
@@ -150,6 +151,11 @@ TEST (FastPath, DecimationSkipsOnlyCutoffsThatDidNotChange)
 TEST (FastPath, BitcrushDerivesItsLevelsOnceForAllChannelsAndOnlyWhenTheirCountChanges)
 {
     expectFastAndPlainAgree<Tarvel::Bitcrush<float>>();
+}
+
+TEST (FastPath, MixReadsAnAmountThatRestsOnce)
+{
+    expectFastAndPlainAgree<Tarvel::Mix<float>>();
 }
 
 TEST (FastPath, BitcrushCountsItsLevelsWithoutPowExactlyAtEveryDepth)
@@ -199,4 +205,41 @@ TEST (FastPath, BitcrushChannelsWhoseDepthsRampApartAgreeToo)
     };
 
     EXPECT_TRUE (run (false).sameBits (run (true)));
+}
+
+TEST (FastPath, BitcrushAtRestRoundsOnEveryLevelBoundaryAsThePlainPath)
+{
+    // Where rounding is decided: every half-way point between two levels, the floats on
+    // either side of it, and the levels themselves, at counts odd and even, small and large.
+    for (auto bits : { 1.0f, 1.5f, 2.33f, 7.3f, 8.0f, 12.01f, 15.99f, 16.0f })
+    {
+        SCOPED_TRACE (bits);
+
+        const auto count = (int) std::round (std::pow (2.0, (double) bits));
+        std::vector<float> inputs { 0.0f, -0.0f, std::numeric_limits<float>::infinity(), -1.5f, std::numeric_limits<float>::quiet_NaN() };
+
+        for (int k = 0; k < 2 * count; ++k)
+        {
+            const auto x = (float) ((double) k / (count - 1) - 1.0);
+            inputs.insert (inputs.end(), { std::nextafter (x, -2.0f), x, std::nextafter (x, 2.0f) });
+        }
+
+        Channels signal (1, (int) inputs.size());
+        std::copy (inputs.begin(), inputs.end(), signal.channel (0));
+
+        auto crushed = [&] (bool plain)
+        {
+            Tarvel::Bitcrush<float> bitcrush;
+
+            if (plain)
+                PlainChain::recomputeEveryCoefficient (bitcrush);
+
+            bitcrush.setup (sampleRate, signal.getNumSamples(), 1, 0);
+            bitcrush.bitDepth.setParameterValue (bits, {});
+            DspTest::settle (bitcrush, 1, 2400);
+            return DspTest::runInBlocks (bitcrush, signal, { signal.getNumSamples() });
+        };
+
+        EXPECT_TRUE (crushed (false).sameBits (crushed (true)));
+    }
 }
