@@ -2,29 +2,11 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
+#include <cstdint>
 #include <limits>
 
 namespace Tarvel
 {
-namespace
-{
-    template <typename T>
-    bool sameBits (const T& a, const T& b)
-    {
-        return std::memcmp (&a, &b, sizeof (T)) == 0;
-    }
-
-    /** Two ramps that hold the same bits take the same steps. */
-    template <typename SampleType>
-    bool sameRamp (const SmoothedValue<SampleType>& a, const SmoothedValue<SampleType>& b)
-    {
-        return sameBits (a.currentValue, b.currentValue) && sameBits (a.targetValue, b.targetValue)
-               && sameBits (a.stepSize, b.stepSize) && sameBits (a.rampSeconds, b.rampSeconds)
-               && a.countdown == b.countdown && sameBits (a.sampleRate, b.sampleRate);
-    }
-} // namespace
-
 template <typename SampleType>
 void Bitcrush<SampleType>::setup (double sampleRate, int, int numChannels, int numModulators)
 {
@@ -41,7 +23,10 @@ void Bitcrush<SampleType>::processAudio (AudioBufferInfo<SampleType>& info)
     if (numChannels == 0 || info.numSamples < 1)
         return;
 
-    if (useShortcuts && depthsMoveAlike (numChannels))
+    // Within the depths that setup() allows, every count is one the vectorised loops take.
+    const auto depthsInRange = bitDepth.minimum >= SampleType (1) && bitDepth.maximum <= SampleType (16);
+
+    if (useShortcuts && depthsInRange && bitDepth.channelsMoveAlike (numChannels))
     {
         processAlike (info);
         return;
@@ -57,49 +42,54 @@ void Bitcrush<SampleType>::processAudio (AudioBufferInfo<SampleType>& info)
 }
 
 template <typename SampleType>
-bool Bitcrush<SampleType>::depthsMoveAlike (std::size_t numChannels) const
-{
-    if (! bitDepth.modulators.empty())
-        return false;
-
-    for (std::size_t c = 1; c < numChannels; ++c)
-        if (! sameRamp (bitDepth.values[c], bitDepth.values.front()))
-            return false;
-
-    return true;
-}
-
-template <typename SampleType>
 void Bitcrush<SampleType>::processAlike (AudioBufferInfo<SampleType>& info)
 {
+    // Channel 0's depth stands for all of them. While it ramps, the levels of a stretch
+    // of samples are derived first and then applied to every channel...
+    constexpr int stretch = 64;
+    SampleType countMinusOne[stretch], base[stretch], span[stretch], tieUp[stretch];
+
     const auto& channels = info.channelPointers;
-    const auto& depth = bitDepth.values.front();
-    int i = 0;
+    const auto k = constants;
+    const auto rampEnd = (int) std::min (bitDepth.values.front().countdown, (std::uint32_t) info.numSamples);
 
-    // Channel 0's depth stands for all of them: sample by sample while it ramps...
-    for (; i < info.numSamples && depth.countdown > 0; ++i)
+    for (int start = 0; start < rampEnd; start += stretch)
     {
-        const auto& l = levelsFor (bitDepth.getNextModulatedParameterValue (0, i));
+        const auto length = std::min (stretch, rampEnd - start);
 
-        for (auto* samples : channels)
-            samples[i] = quantise (samples[i], l);
+        for (int j = 0; j < length; ++j)
+        {
+            const auto& l = levelsFor (bitDepth.getNextModulatedParameterValue (0, start + j));
+            countMinusOne[j] = l.countMinusOne;
+            base[j] = l.base;
+            span[j] = l.span;
+            tieUp[j] = l.tieUp;
+        }
+
+        for (auto* channel : channels)
+        {
+            auto* samples = channel + start;
+
+            for (int j = 0; j < length; ++j)
+                samples[j] = quantiseAlike (samples[j], countMinusOne[j], base[j], span[j], tieUp[j], k);
+        }
     }
 
-    // ...and once for the rest of the block when it rests, as every read then gives the same.
-    if (i < info.numSamples)
+    // ...and once it rests every read gives the same, so one serves the rest of the block.
+    if (rampEnd < info.numSamples)
     {
-        const auto l = levelsFor (bitDepth.getNextModulatedParameterValue (0, i));
+        const auto l = levelsFor (bitDepth.getNextModulatedParameterValue (0, rampEnd));
 
-        for (auto* samples : channels)
-            quantiseRun (samples + i, info.numSamples - i, l);
+        for (auto* channel : channels)
+        {
+            auto* samples = channel + rampEnd;
+
+            for (int j = 0; j < info.numSamples - rampEnd; ++j)
+                samples[j] = quantiseAlike (samples[j], l.countMinusOne, l.base, l.span, l.tieUp, k);
+        }
     }
 
-    // The other channels end where channel 0 did, as reading each of them would have left them.
-    for (std::size_t c = 1; c < channels.size(); ++c)
-    {
-        bitDepth.values[c] = depth;
-        bitDepth.lastValues[c] = bitDepth.lastValues.front();
-    }
+    bitDepth.followChannelZero (channels.size());
 }
 
 template <typename SampleType>
@@ -165,6 +155,11 @@ typename Bitcrush<SampleType>::Levels Bitcrush<SampleType>::makeLevels (SampleTy
     const auto evenFrom = SampleType (2) / std::numeric_limits<SampleType>::epsilon();
     const auto whole = l.count > 0 && l.count < evenFrom ? (long long) l.count : 0LL;
     l.odd = (whole & 1) != 0;
+
+    // -1 + 2q / (count - 1) adds the same two numbers as 2q / (count - 1) - 1.
+    l.base = l.odd ? SampleType (-1) : l.lowest;
+    l.span = l.odd ? SampleType (2) : l.lowestToTop;
+    l.tieUp = l.odd ? SampleType (1) : SampleType (0);
     return l;
 }
 
@@ -192,51 +187,21 @@ SampleType Bitcrush<SampleType>::quantise (SampleType x, const Levels& levels)
 }
 
 template <typename SampleType>
-void Bitcrush<SampleType>::quantiseRun (SampleType* samples, int numSamples, const Levels& levels)
+SampleType Bitcrush<SampleType>::quantiseAlike (SampleType x, SampleType countMinusOne, SampleType base, SampleType span, SampleType tieUp, const Constants& k)
 {
-    const auto l = levels;
-
-    // Beyond these counts y could reach 2^23, where the truncation below fails.
-    if (! (l.count >= SampleType (2) && l.count <= SampleType (65536)))
-    {
-        for (int i = 0; i < numSamples; ++i)
-            samples[i] = quantise (samples[i], l);
-
-        return;
-    }
-
-    // quantise() in a form that compilers vectorise, with the same result for every
-    // sample: no branch, selections between values rather than operations, the clamp
-    // taken after the shift, and y (from 0 to 65535, or NaN) truncated by rounding it to
-    // a whole number with 2^23 and stepping down where that rounded up.
+    // quantise() for odd and even counts in one form that compilers vectorise, with the
+    // same result for every sample: no branch, selections between values rather than
+    // operations, the clamp taken after the shift, and y (0 to 65535, or NaN) truncated
+    // by rounding it to a whole number with 2^23 and stepping down where that rounded up.
     constexpr auto wholeFrom = SampleType (8388608);
 
-    if (l.odd)
-    {
-        for (int i = 0; i < numSamples; ++i)
-        {
-            const auto u = std::min (std::max (samples[i] + l.one, l.zero), l.two);
-            const auto y = u * l.countMinusOne * SampleType (0.5);
-            const auto rounded = (y + wholeFrom) - wholeFrom;
-            const auto t = rounded - (rounded > y ? l.one : l.zero);
-            const auto f = y - t;
-            const auto q = t + (f < l.half ? l.zero : l.one);
-            samples[i] = SampleType (2) * q / l.countMinusOne - SampleType (1);
-        }
-
-        return;
-    }
-
-    for (int i = 0; i < numSamples; ++i)
-    {
-        const auto u = std::min (std::max (samples[i] + l.one, l.zero), l.two);
-        const auto y = u * l.countMinusOne * SampleType (0.5);
-        const auto rounded = (y + wholeFrom) - wholeFrom;
-        const auto t = rounded - (rounded > y ? l.one : l.zero);
-        const auto f = y - t;
-        const auto q = t + (f > l.half ? l.one : l.zero);
-        samples[i] = l.lowest + l.lowestToTop * q / l.countMinusOne;
-    }
+    const auto u = std::min (std::max (x + k.one, k.zero), k.two);
+    const auto y = u * countMinusOne * SampleType (0.5);
+    const auto rounded = (y + wholeFrom) - wholeFrom;
+    const auto t = rounded - (rounded > y ? k.one : k.zero);
+    const auto f = y - t;
+    const auto q = t + (f > k.half ? k.one : (f == k.half ? tieUp : k.zero));
+    return base + span * q / countMinusOne;
 }
 
 template class Bitcrush<float>;

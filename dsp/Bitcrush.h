@@ -23,8 +23,9 @@ public:
 protected:
     /** Everything the quantiser derives from the bit depth costs a pow() and a division
         per sample and channel. The shortcuts keep it while the level count stays the
-        same, find the count without pow(), and derive it once for all channels whose
-        depths move alike. Off only to compare against the plain path. */
+        same, find the count without pow(), derive it once for all channels whose depths
+        move alike, and quantise those channels in vectorised loops. Off only to compare
+        against the plain path. */
     bool useShortcuts = true;
 
     /** round (2^bits), as the quantiser defines the level count. */
@@ -39,20 +40,27 @@ private:
         SampleType count = 0, countMinusOne = 0, lowest = 0, lowestToTop = 0;
         bool odd = false;
 
-        // quantiseRun() reads these instead of literals: GCC would fold literals into the
-        // branches of its selections and leave the loop unvectorised.
+        // The same levels for odd and even counts alike, as base + span * q / countMinusOne
+        // with a fraction of one half rounded up by tieUp: the vectorised loops' form.
+        SampleType base = 0, span = 0, tieUp = 0;
+    };
+
+    /** Read by the vectorised loops instead of literals, which GCC would fold into the
+        branches of their selections and so leave the loops unvectorised. */
+    struct Constants
+    {
         SampleType zero = 0, half = SampleType (0.5), one = 1, two = 2;
     };
 
     static Levels makeLevels (SampleType count);
     static SampleType quantise (SampleType x, const Levels& levels);
-    static void quantiseRun (SampleType* samples, int numSamples, const Levels& levels);
+    static SampleType quantiseAlike (SampleType x, SampleType countMinusOne, SampleType base, SampleType span, SampleType tieUp, const Constants& k);
 
     const Levels& levelsFor (SampleType bits);
-    bool depthsMoveAlike (std::size_t numChannels) const;
     void processAlike (AudioBufferInfo<SampleType>& info);
 
     SampleType levelsBits = SampleType (-1); // the depth the levels were last derived for
     Levels levels = makeLevels (levelCount (levelsBits));
+    Constants constants;
 };
 } // namespace Tarvel

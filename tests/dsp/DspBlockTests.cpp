@@ -243,3 +243,44 @@ TEST (FastPath, BitcrushAtRestRoundsOnEveryLevelBoundaryAsThePlainPath)
         EXPECT_TRUE (crushed (false).sameBits (crushed (true)));
     }
 }
+
+TEST (FastPath, BitcrushRampingRoundsOnEveryLevelBoundaryAsThePlainPath)
+{
+    // The depth ramps from 16 down to 1, rests, and ramps up towards 9.7, the second
+    // target set with the block that starts on sample 2708; each sample lies on or next
+    // to a level or a half-way point of the count that its own depth gives.
+    Tarvel::ModulationParameter<float> depth;
+    depth.setup (sampleRate, 1, 16.0f, 0.05f, 0, 1.0f);
+    depth.minimum = 1.0f;
+    depth.maximum = 16.0f;
+
+    constexpr int length = 4800;
+    Channels signal (2, length);
+    std::mt19937 random (17);
+
+    for (int i = 0; i < length; ++i)
+    {
+        if (i == 0 || i == 2708)
+            depth.setParameterValue (i == 0 ? 1.0f : 9.7f, {});
+
+        const auto count = std::round (std::pow (2.0, (double) depth.getNextModulatedParameterValue (0, i)));
+        const auto k = std::uniform_int_distribution<int> (0, 2 * (int) count - 2) (random);
+        const auto x = (float) ((double) k / (count - 1.0) - 1.0);
+        signal.at (0, i) = x;
+        signal.at (1, i) = std::nextafter (x, i % 2 == 0 ? 2.0f : -2.0f);
+    }
+
+    auto crushed = [&] (bool plain)
+    {
+        Tarvel::Bitcrush<float> bitcrush;
+
+        if (plain)
+            PlainChain::recomputeEveryCoefficient (bitcrush);
+
+        bitcrush.setup (sampleRate, maxBlock, 2, 0);
+        return DspTest::runInBlocks<Tarvel::Bitcrush<float>> (bitcrush, signal, { maxBlock, 37 }, [] (auto& b, int block)
+                                                              { b.bitDepth.setParameterValue (block < 9 ? 1.0f : 9.7f, {}); });
+    };
+
+    EXPECT_TRUE (crushed (false).sameBits (crushed (true)));
+}
