@@ -537,8 +537,10 @@ void KrelmoxAudioProcessor::meterDifference()
 
         const auto level = (float) (sum / (double) numChannels);
 
-        // One detector channel serves the mean of all of them.
-        differenceLevel = differenceDetector.processSample (0, level);
+        // One detector channel serves the mean of all of them. Nothing else is published
+        // through this value, so a store that orders nothing suffices; a fenced one per
+        // sample would cost more than the detector.
+        differenceLevel.store (differenceDetector.processSample (0, level), std::memory_order_relaxed);
     }
 }
 
