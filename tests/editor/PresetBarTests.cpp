@@ -151,8 +151,10 @@ namespace
     }
 
     /** Opens the box's menu and picks an entry the way assistive technology does: each
-        submenu is opened, then the item is pressed. */
-    bool pick (juce::ComboBox& box, const juce::StringArray& path)
+        submenu is opened, then the item is pressed. The box takes the pick on a message
+        and announces it to its change callback on a later one; whatever afterPress
+        posts comes through in between. */
+    bool pick (juce::ComboBox& box, const juce::StringArray& path, const std::function<void()>& afterPress = {})
     {
         box.showPopup();
 
@@ -175,6 +177,9 @@ namespace
 
             item->getActions().invoke (juce::AccessibilityActionType::press);
         }
+
+        if (afterPress != nullptr)
+            afterPress();
 
         return MessagePump::runUntil ([&] { return ! box.isPopupActive(); });
     }
@@ -470,13 +475,12 @@ TEST_F (PresetBar, PickingFromTheMenuLoadsTheEntryOnce)
         bar.processor.loads.clear();
         setOddValues (bar.processor);
 
-        // The box reports a pick asynchronously; a preset-timer tick that lands in
-        // between puts the old name back into the box before the load reads it. That
-        // race is the design's own and rare in use; keep it out of this test.
-        bar.processor.stopTimer();
-        ASSERT_TRUE (pick (bar.box(), c.path));
+        // A preset-timer tick that comes between the pick and its announcement must
+        // leave the pick alone; here one always does.
+        const auto tickInBetween = [&] { juce::MessageManager::callAsync ([&] { bar.processor.timerCallback(); }); };
+        ASSERT_TRUE (pick (bar.box(), c.path, tickInBetween));
+
         MessagePump::runUntil ([&] { return ! bar.processor.loads.empty(); }, 2000);
-        bar.processor.startTimer (100);
         MessagePump::runFor (200);
 
         EXPECT_EQ (bar.processor.loads, std::vector<Load> { c.load });
