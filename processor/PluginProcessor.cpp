@@ -1,7 +1,12 @@
 #include "PluginProcessor.h"
 
-#include "editor/PluginEditor.h"
+#include "FiniteFloatParameter.h"
 
+#include "editor/PluginEditor.h"
+#include "processor/StateXml.h"
+
+#include <algorithm>
+#include <cmath>
 #include <optional>
 
 namespace
@@ -144,10 +149,10 @@ juce::AudioProcessorValueTreeState::ParameterLayout KrelmoxAudioProcessor::creat
 
     auto add = [&layout] (const char* id, const char* name, float minimum, float maximum, float interval, float skew, float defaultValue)
     {
-        layout.add (std::make_unique<juce::AudioParameterFloat> (juce::ParameterID (id, 1),
-                                                                 name,
-                                                                 juce::NormalisableRange<float> (minimum, maximum, interval, skew),
-                                                                 defaultValue));
+        layout.add (std::make_unique<FiniteFloatParameter> (juce::ParameterID (id, 1),
+                                                            name,
+                                                            juce::NormalisableRange<float> (minimum, maximum, interval, skew),
+                                                            defaultValue));
     };
 
     add ("sRate", "Sample Rate", 20.0f, 48000.0f, 1.0f, 1.0f, 48000.0f);
@@ -228,16 +233,22 @@ const juce::String KrelmoxAudioProcessor::getName() const { return "Zorvane"; }
 //==============================================================================
 namespace
 {
-    /** A value clamped to a control's range as the control clamps it: a NaN passes. */
+    /** A value clamped to a control's range as the control clamps it. */
     float clampedTo (const Tarvel::ModulationParameter<float>& parameter, float value)
     {
-        if (value < parameter.minimum)
-            return parameter.minimum;
+        return std::clamp (value, parameter.minimum, parameter.maximum);
+    }
 
-        if (value > parameter.maximum)
-            return parameter.maximum;
+    /** Larger input is no audio but a fault: 120 dB over full scale, and far from the
+        magnitude whose square overflows the RMS detectors. */
+    constexpr float largestInputMagnitude = 1.0e6f;
 
-        return value;
+    /** A sample that is not a number, infinite or too large would stay in the filters,
+        holds and detectors for good; the whole chain takes it as silence instead. */
+    void silenceHostileSamples (float* samples, int numSamples)
+    {
+        for (int i = 0; i < numSamples; ++i)
+            samples[i] = std::abs (samples[i]) <= largestInputMagnitude ? samples[i] : 0.0f;
     }
 
     /** What the editor shows of a control: channel 0's value at the last sample. */
@@ -365,6 +376,7 @@ void KrelmoxAudioProcessor::processSlice (juce::AudioBuffer<float>& buffer, int 
     for (int c = 0; c < numChannels; ++c)
     {
         auto* samples = buffer.getWritePointer (c) + startSample;
+        silenceHostileSamples (samples, numSamples);
         mix.dryBuffer.copyFrom (c, 0, samples, numSamples);
         dryCopy.copyFrom (c, 0, samples, numSamples);
         bufferInfo.channelPointers.push_back (samples);
@@ -558,7 +570,10 @@ void KrelmoxAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
 {
     const MessageThreadGuard guard;
     auto xml = apvts.copyState().createXml();
-    xml->setAttribute ("Preset", presetName.toString());
+
+    // A name can come from a file name, which may hold characters that XML cannot carry;
+    // written as they are, they would make the whole block unreadable.
+    xml->setAttribute ("Preset", StateXml::withXmlCharactersOnly (presetName.toString()));
     xml->setAttribute ("FirstLoad", loadInitOnFirstPrepare ? 1 : 0);
     xml->setAttribute ("WindowSize", windowSize.load());
     copyXmlToBinary (*xml, destData);
@@ -569,30 +584,32 @@ void KrelmoxAudioProcessor::setStateInformation (const void* data, int sizeInByt
     const MessageThreadGuard guard;
 
     // A block that is no XML at all leaves everything as it was, name and flag included.
-    auto xml = getXmlFromBinary (data, sizeInBytes);
+    auto tree = StateXml::parseStateBlock (data, sizeInBytes);
 
-    if (xml == nullptr)
+    if (! tree.isValid())
         return;
 
-    const auto savedName = xml->getStringAttribute ("Preset");
+    static const juce::Identifier presetKey ("Preset"), firstLoadKey ("FirstLoad"), windowSizeKey ("WindowSize");
+
+    const auto savedName = tree[presetKey].toString();
 
     // The window keeps the width of this instance's last editor.
-    xml->removeAttribute ("WindowSize");
+    tree.removeProperty (windowSizeKey, nullptr);
 
-    if (xml->hasAttribute ("Preset") && xml->hasAttribute ("FirstLoad"))
+    if (tree.hasProperty (presetKey) && tree.hasProperty (firstLoadKey))
     {
-        loadInitOnFirstPrepare = xml->getBoolAttribute ("FirstLoad");
-        xml->removeAttribute ("FirstLoad");
+        // As JUCE reads a boolean attribute: by its first character after white space.
+        const auto first = tree[firstLoadKey].toString().trimStart()[0];
+        loadInitOnFirstPrepare = juce::String ("1tyTY").containsChar (first) && first != 0;
+        tree.removeProperty (firstLoadKey, nullptr);
     }
     else
     {
         loadInitOnFirstPrepare = false;
     }
 
-    xml->removeAttribute ("Preset");
-
-    if (xml->hasTagName (apvts.state.getType().toString()))
-        apvts.replaceState (juce::ValueTree::fromXml (*xml));
+    tree.removeProperty (presetKey, nullptr);
+    replaceStateFrom (tree);
 
     // After the replacement, whose parameter changes may have marked the old name.
     parameterChangePending = false;

@@ -103,7 +103,7 @@ TEST (HostPrograms, ProgramListIsFactoryPresetsWithElevenNames)
 
     ASSERT_EQ (plugin->getNumPrograms(), 11);
     for (int i = 0; i < 11; ++i)
-        EXPECT_EQ (plugin->getProgramName (i), FactoryPrograms::names[i]);
+        EXPECT_EQ (plugin->getProgramName (i), FactoryPrograms::programs[i].name);
 
     struct ComponentOf : juce::ExtensionsVisitor
     {
@@ -129,7 +129,7 @@ TEST (HostPrograms, ProgramListIsFactoryPresetsWithElevenNames)
     {
         Steinberg::Vst::String128 name {};
         ASSERT_EQ (units->getProgramName (list.id, i, name), Steinberg::kResultOk);
-        EXPECT_EQ (toString (name), FactoryPrograms::names[i]);
+        EXPECT_EQ (toString (name), FactoryPrograms::programs[i].name);
     }
 
     units->release();
