@@ -251,6 +251,10 @@ TEST (FlumoxFace, SnapshotsBesideThePictureAsDefined)
             return filled;
         };
 
-        EXPECT_TRUE (writeSnapshot (sideBySide (onFill (face.paintWithDrawables()), onFill (render (face.face))), c.name));
+        const auto defined = onFill (face.paintWithDrawables()), painted = onFill (render (face.face));
+        EXPECT_EQ (painted.getBounds(), juce::Rectangle<int> (c.side, c.side));
+        EXPECT_FALSE (Snapshot::isBlank (defined));
+        EXPECT_FALSE (Snapshot::isBlank (painted));
+        EXPECT_TRUE (writeSnapshot (sideBySide (defined, painted), c.name));
     }
 }
