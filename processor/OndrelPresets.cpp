@@ -1,11 +1,140 @@
 #include "OndrelPresets.h"
 
 #include "editor/MessageWindow.h"
+#include "processor/StateXml.h"
 
 #include "BinaryData.h"
 
+#include <cerrno>
+#include <cstring>
+
+#if ! JUCE_WINDOWS
+ #include <fcntl.h>
+ #include <sys/stat.h>
+ #include <unistd.h>
+#endif
+
 namespace
 {
+    /** A file name joined to a folder as it stands: File::getChildFile would read a
+        leading "~" as a home folder and a leading "../" as a way up. */
+    juce::File fileIn (const juce::File& folder, const juce::String& fileName)
+    {
+        return juce::File (folder.getFullPathName() + juce::File::getSeparatorString() + fileName);
+    }
+
+    std::filesystem::path pathOf (const juce::File& file)
+    {
+       #if JUCE_WINDOWS
+        return std::filesystem::path (file.getFullPathName().toWideCharPointer());
+       #else
+        return std::filesystem::path (file.getFullPathName().toStdString());
+       #endif
+    }
+
+    /** The folder's real path, links resolved; empty when it cannot be resolved. */
+    std::filesystem::path realPathOf (const juce::File& folder)
+    {
+        std::error_code error;
+        auto path = std::filesystem::canonical (pathOf (folder), error);
+        return error ? std::filesystem::path() : path;
+    }
+
+    /** Every file below the folder, depth first in listing order as a recursive search
+        gives them, entering each real folder once however many links lead to it. */
+    juce::Array<juce::File> filesBelow (const juce::File& folder)
+    {
+        juce::Array<juce::File> files;
+        std::set<std::filesystem::path> visited { realPathOf (folder) };
+        std::vector<juce::RangedDirectoryIterator> open;
+        open.emplace_back (folder, false, "*", juce::File::findFilesAndDirectories);
+
+        while (! open.empty())
+        {
+            auto& it = open.back();
+
+            if (it == juce::RangedDirectoryIterator())
+            {
+                open.pop_back();
+                continue;
+            }
+
+            const auto entry = *it;
+            ++it;
+
+            if (! entry.isDirectory())
+                files.add (entry.getFile());
+            else if (const auto real = realPathOf (entry.getFile()); ! real.empty() && visited.insert (real).second)
+                open.emplace_back (entry.getFile(), false, "*", juce::File::findFilesAndDirectories);
+        }
+
+        return files;
+    }
+
+    /** Reads a whole preset file, provided that it is a regular file of a sane size: a
+        pipe or a device would block the caller or never end. */
+    bool readPresetFile (const juce::File& file, juce::MemoryBlock& content)
+    {
+        const auto limit = OndrelPresets::maxPresetFileSize;
+
+       #if JUCE_WINDOWS
+        if (! file.existsAsFile() || file.getSize() > limit)
+            return false;
+
+        juce::FileInputStream in (file);
+
+        if (! in.openedOk())
+            return false;
+
+        content.reset();
+        return in.readIntoMemoryBlock (content, limit + 1) <= (size_t) limit;
+       #else
+        const auto path = file.getFullPathName().toStdString();
+        struct stat status {};
+
+        // Checked before opening, since opening a device can already have an effect.
+        if (stat (path.c_str(), &status) != 0 || ! S_ISREG (status.st_mode) || status.st_size > limit)
+            return false;
+
+        // Non-blocking, in case it has been swapped for a pipe since.
+        const auto fd = open (path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+
+        if (fd < 0)
+            return false;
+
+        struct stat opened {};
+        auto ok = fstat (fd, &opened) == 0 && S_ISREG (opened.st_mode);
+
+        if (ok)
+        {
+            content.setSize ((size_t) limit + 1);
+            size_t total = 0;
+
+            while (total < content.getSize())
+            {
+                const auto n = read (fd, static_cast<char*> (content.getData()) + total, content.getSize() - total);
+
+                if (n < 0 && errno == EINTR)
+                    continue;
+
+                if (n <= 0)
+                {
+                    ok = n == 0;
+                    break;
+                }
+
+                total += (size_t) n;
+            }
+
+            ok = ok && total <= (size_t) limit;
+            content.setSize (total);
+        }
+
+        close (fd);
+        return ok;
+       #endif
+    }
+
     // Counts the items of a menu, those inside its submenus included, so identifiers
     // keep running across submenus and across both folders of the "User" menu.
     int countItems (const juce::PopupMenu& menu)
@@ -23,7 +152,19 @@ namespace
         has arrived, so a failed write leaves an existing file as it was. */
     bool replaceFileContent (const juce::File& target, const juce::MemoryBlock& content)
     {
-        const juce::TemporaryFile temporary (target);
+        // Named here rather than by TemporaryFile, which would read a name starting with
+        // "~" as a path of its own.
+        const auto folder = target.getParentDirectory();
+        juce::File temporaryFile;
+
+        do
+        {
+            temporaryFile = fileIn (folder, target.getFileNameWithoutExtension() + "_temp"
+                                                + juce::String::toHexString (juce::Random::getSystemRandom().nextInt())
+                                                + target.getFileExtension());
+        } while (temporaryFile.exists());
+
+        const juce::TemporaryFile temporary (target, temporaryFile);
 
         {
             juce::FileOutputStream out (temporary.getFile());
@@ -73,6 +214,10 @@ void OndrelPresets::setupPresets (juce::AudioProcessorValueTreeState* parameterS
     numFactoryPresets = numberOfFactoryPresets;
     presetName.addListener (this);
     lastLoadMillis = juce::Time::currentTimeMillis();
+
+    if (juce::MessageManager::existsAndIsCurrentThread())
+        rememberMessageThread();
+
     startTimer (100);
 }
 
@@ -90,9 +235,9 @@ juce::File OndrelPresets::getUserPresetFile (const juce::String& name) const
         return {};
 
     const auto folder = getUserPresetFolder();
-    const auto file = folder.getChildFile (name + presetExtension);
+    const auto file = fileIn (folder, name + presetExtension);
 
-    // Catches whatever a platform still reads as a path of its own (a drive prefix).
+    // Catches whatever a platform still reads as a path of its own.
     if (file.getParentDirectory() != folder)
         return {};
 
@@ -114,9 +259,15 @@ void OndrelPresets::loadPreset (juce::String name, bool isUserPreset)
         // Every file of that name is applied, in listing order: the last one that
         // parses decides.
         if (target != juce::File())
-            for (const auto& file : folder.findChildFiles (juce::File::findFiles, true, "*"))
-                if (file.getFileName() == target.getFileName())
-                    replaceStateFrom (juce::XmlDocument (file).getDocumentElement());
+        {
+            for (const auto& file : filesBelow (folder))
+            {
+                juce::MemoryBlock content;
+
+                if (file.getFileName() == target.getFileName() && readPresetFile (file, content))
+                    replaceStateFrom (StateXml::parse (content.getData(), content.getSize()));
+            }
+        }
     }
     else
     {
@@ -133,7 +284,10 @@ void OndrelPresets::loadPreset (juce::String name, bool isUserPreset)
             int size = 0;
 
             if (const auto* data = BinaryData::getNamedResource (resourceName, size))
-                replaceStateFrom (juce::XmlDocument (juce::String (data)).getDocumentElement());
+            {
+                const auto* end = static_cast<const char*> (std::memchr (data, 0, (size_t) size));
+                replaceStateFrom (StateXml::parse (data, end != nullptr ? (size_t) (end - data) : (size_t) size));
+            }
 
             break;
         }
@@ -146,10 +300,33 @@ void OndrelPresets::loadPreset (juce::String name, bool isUserPreset)
     presetName = name;
 }
 
-void OndrelPresets::replaceStateFrom (std::unique_ptr<juce::XmlElement> xml)
+void OndrelPresets::replaceStateFrom (juce::ValueTree tree)
 {
-    if (xml != nullptr && xml->hasTagName (state->state.getType().toString()))
-        state->replaceState (juce::ValueTree::fromXml (*xml));
+    if (! tree.isValid() || ! tree.getType().toString().equalsIgnoreCase (state->state.getType().toString()))
+        return;
+
+    // The parameter state would read a value text with JUCE's own number parser, which
+    // overflows on long exponents, and would take a NaN as it is: each parameter's value
+    // is read here and handed over as a number within its range.
+    static const juce::Identifier idKey ("id"), valueKey ("value");
+
+    for (auto child : tree)
+    {
+        auto* parameter = state->getParameter (child[idKey].toString());
+
+        if (parameter == nullptr || ! child.hasProperty (valueKey))
+            continue;
+
+        const auto& range = parameter->getNormalisableRange();
+        const auto value = StateXml::readNumber (child[valueKey].toString());
+
+        child.setProperty (valueKey,
+                           value ? juce::jlimit ((double) range.start, (double) range.end, *value)
+                                 : (double) parameter->convertFrom0to1 (parameter->getDefaultValue()),
+                           nullptr);
+    }
+
+    state->replaceState (tree);
 }
 
 void OndrelPresets::savePreset (juce::Component& parent)
@@ -230,6 +407,7 @@ void OndrelPresets::populatePresets()
     menu = factoryMenu;
 
     userMenu.clear();
+    foldersInMenu.clear();
     const auto userFolder = getUserPresetFolder();
     addUserFilesToMenu (userFolder);
     addUserFilesToMenu (userFolder.getParentDirectory());
@@ -242,6 +420,16 @@ void OndrelPresets::addUserFilesToMenu (juce::File folder)
     if (! folder.isDirectory())
         folder.createDirectory();
 
+    // A folder that links lead to more than once is listed the first time only.
+    auto isNew = [this] (const juce::File& f)
+    {
+        const auto real = realPathOf (f);
+        return ! real.empty() && foldersInMenu.insert (real).second;
+    };
+
+    if (! isNew (folder))
+        return;
+
     const auto pattern = "*" + presetExtension;
     auto nextId = numFactoryPresets + 1 + countItems (userMenu);
 
@@ -250,7 +438,7 @@ void OndrelPresets::addUserFilesToMenu (juce::File folder)
 
     for (const auto& subfolder : folder.findChildFiles (juce::File::findDirectories, false, "*"))
     {
-        if (subfolder.getFileName() == "User Presets")
+        if (subfolder.getFileName() == "User Presets" || ! isNew (subfolder))
             continue;
 
         const auto files = subfolder.findChildFiles (juce::File::findFiles, false, pattern);
@@ -283,10 +471,24 @@ void OndrelPresets::parameterValueChanged (int, float)
 
     // Host automation arrives on the audio thread: only the flag may be touched there,
     // the timer applies the mark.
-    if (juce::MessageManager::existsAndIsCurrentThread())
+    if (isMessageThread())
         markPresetNameAsModified();
     else
         parameterChangePending = true;
+}
+
+bool OndrelPresets::isMessageThread() const
+{
+    // JUCE's own answer takes a lock that the message thread shares, so only the thread
+    // that last ran the timer asks for it: it may have handed the role on since. Every
+    // other thread is told no at once, and its change gets its mark from the timer.
+    return juce::Thread::getCurrentThreadId() == lastMessageThread.load()
+        && juce::MessageManager::existsAndIsCurrentThread();
+}
+
+void OndrelPresets::rememberMessageThread()
+{
+    lastMessageThread = juce::Thread::getCurrentThreadId();
 }
 
 void OndrelPresets::parameterGestureChanged (int, bool) {}
@@ -298,6 +500,8 @@ void OndrelPresets::valueChanged (juce::Value&)
 
 void OndrelPresets::timerCallback()
 {
+    rememberMessageThread();
+
     if (parameterChangePending.exchange (false))
         markPresetNameAsModified();
 

@@ -4,7 +4,9 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <atomic>
+#include <filesystem>
 #include <memory>
+#include <set>
 
 /** The preset manager: factory presets from the resource table, user presets as XML
     files under the documents folder, the preset menu of the editor's combo box, and the
@@ -63,6 +65,9 @@ public:
         project files and hosts, so no name may turn into a path of its own. */
     juce::File getUserPresetFile (const juce::String& name) const;
 
+    /** Presets larger than this are not read: no preset comes near it. */
+    static constexpr juce::int64 maxPresetFileSize = 1 << 20;
+
     juce::String productFolderName;
     juce::String presetExtension;
     juce::Value presetName;
@@ -75,8 +80,23 @@ public:
     std::atomic<juce::int64> lastLoadMillis { 0 };
     std::atomic<bool> parameterChangePending { false };
 
+protected:
+    /** Replaces the parameter state with a tree read from outside, when its type is the
+        state's own in any letter case. A parameter value that is not a finite number
+        gives that parameter its default; the others are clipped to their range. */
+    void replaceStateFrom (juce::ValueTree tree);
+
 private:
-    void replaceStateFrom (std::unique_ptr<juce::XmlElement> xml);
+    bool isMessageThread() const;
+    void rememberMessageThread();
+
+    // The thread that last ran the timer, kept so the audio thread can tell without a lock
+    // that it is not the message thread.
+    std::atomic<juce::Thread::ThreadID> lastMessageThread { nullptr };
+
+    // The real folders already in the menu being built, so no link lists one twice.
+    std::set<std::filesystem::path> foldersInMenu;
+
     void markPresetNameAsModified();
     void showPresetNameInBox();
 

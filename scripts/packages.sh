@@ -5,6 +5,7 @@ ZORVANE_PACKAGES=(
     build-essential cmake pkg-config ccache
     juce-modules-source juce-tools
     libflac-dev libvorbis-dev libogg-dev
+    libexpat1-dev
     libgtest-dev libgmock-dev libbenchmark-dev
     xvfb xauth
 )

@@ -38,17 +38,6 @@ namespace
         return juce::String::fromUTF8 (static_cast<const char*> (block.getData()) + 8, (int) block.getSize() - 9);
     }
 
-    /** A block of the given XML text; the length field may claim something else. */
-    juce::MemoryBlock blockOf (const juce::String& text, std::optional<juce::int32> lengthField = {})
-    {
-        juce::MemoryOutputStream out;
-        out.write ("VC2!", 4);
-        out.writeInt (lengthField.value_or ((juce::int32) text.getNumBytesAsUTF8()));
-        out << text;
-        out.writeByte (0);
-        return out.getMemoryBlock();
-    }
-
     juce::String paramsOf (const Values& v)
     {
         return juce::XmlDocument::parse (presetText (v))->toString (juce::XmlElement::TextFormat().singleLine().withoutHeader())

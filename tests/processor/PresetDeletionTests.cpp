@@ -260,3 +260,47 @@ TEST_F (PresetDeletion, AnAnswerArrivingAfterThePresetManagerIsGoneDoesNothing)
 
     EXPECT_TRUE (file.existsAsFile());
 }
+
+TEST_F (PresetDeletion, NamesThatLookLikePathsSaveLoadAndDeleteLikeAnyOther)
+{
+    // The working folder is one in which nothing can be created, not even by root: it
+    // has been removed. A save that put its temporary file anywhere but beside its
+    // target would fail there.
+    const auto previousWorkingFolder = juce::File::getCurrentWorkingDirectory();
+    const auto removed = documents().getSiblingFile ("Removed");
+    ASSERT_TRUE (removed.createDirectory().wasOk());
+    ASSERT_TRUE (removed.setAsCurrentWorkingDirectory());
+    ASSERT_TRUE (removed.deleteRecursively());
+
+    for (const auto* name : { "~Warm", "~", " Warm ", "-Warm", "..Warm", "Warm" })
+    {
+        SCOPED_TRACE ("\"" + std::string (name) + "\"");
+        documents().deleteRecursively();
+
+        // What the save dialog hands back for that name.
+        const juce::File chosen (userPresets().getFullPathName() + "/" + name + ".zorvanePreset");
+
+        Deletion d;
+        setOddValues (*d.processor);
+        d.processor->savePresetToFile (chosen);
+
+        EXPECT_TRUE (chosen.existsAsFile());
+        EXPECT_EQ (userPresets().findChildFiles (juce::File::findFiles, true, "*").size(), 1);
+        EXPECT_EQ (d.processor->presetName.toString(), name);
+        EXPECT_TRUE (d.menuLists (name));
+
+        d.processor->loadPreset ("Init", false);
+        d.processor->loadPreset (name, true);
+        EXPECT_EQ (valuesOf (*d.processor), oddValues);
+
+        auto* window = d.askToDelete (name);
+        ASSERT_NE (window, nullptr);
+        buttonsOf (*window).ok->triggerClick();
+        ASSERT_TRUE (d.windowsGone());
+
+        EXPECT_FALSE (chosen.exists());
+        EXPECT_EQ (d.processor->presetName.toString(), "*deleted*");
+    }
+
+    previousWorkingFolder.setAsCurrentWorkingDirectory();
+}

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+
 namespace PresetFixtures
 {
     /** The five parameter values in parameter units, in the order of a preset file. */
@@ -78,6 +80,17 @@ namespace PresetFixtures
         return root.toString();
     }
 
+    /** A host state block of the given XML text; the length field may claim something else. */
+    inline juce::MemoryBlock blockOf (const juce::String& text, std::optional<juce::int32> lengthField = {})
+    {
+        juce::MemoryOutputStream out;
+        out.write ("VC2!", 4);
+        out.writeInt (lengthField.value_or ((juce::int32) text.getNumBytesAsUTF8()));
+        out << text;
+        out.writeByte (0);
+        return out.getMemoryBlock();
+    }
+
     /** Writes a file below the user preset folder (relative path, extension included). */
     inline juce::File writeFile (const juce::File& folder, const juce::String& relativePath, const juce::String& text)
     {
@@ -90,6 +103,24 @@ namespace PresetFixtures
     inline juce::File writePreset (const juce::File& folder, const juce::String& relativePath, const Values& v)
     {
         return writeFile (folder, relativePath + ".zorvanePreset", presetText (v));
+    }
+
+    /** A user preset folder with links back into itself, absolute, relative and through
+        another link, beside a real file and a real subfolder that has a link up. */
+    inline void makeLoopingFolder (const Values& warm, const Values& kick)
+    {
+        writePreset (userPresets(), "Warm", warm);
+        writePreset (userPresets(), "Drums/Kick", kick);
+
+        auto link = [] (const juce::String& relativePath, const juce::String& target)
+        {
+            EXPECT_TRUE (juce::File::createSymbolicLink (userPresets().getChildFile (relativePath), target, false)) << relativePath;
+        };
+
+        link ("Back", userPresets().getFullPathName());
+        link ("Here", ".");
+        link ("Chain", "Here");
+        link ("Drums/Up", "..");
     }
 
     /** Starts every test without documents or folder settings, also when a whole

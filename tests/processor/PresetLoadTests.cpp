@@ -2,8 +2,11 @@
 // presets from the files below the user preset folder.
 
 #include "PresetFixtures.h"
+#include "support/FactoryPrograms.h"
 
 #include "BinaryData.h"
+
+#include <sys/stat.h>
 
 using namespace PresetFixtures;
 
@@ -14,25 +17,15 @@ using UserPresetNames = CleanHome;
 
 namespace
 {
-    struct FactoryPreset
+    Values valuesOfProgram (const juce::String& name)
     {
-        const char* name;
-        Values values;
-    };
+        for (const auto& p : FactoryPrograms::programs)
+            if (name == p.name)
+                return { p.bits, p.env, p.mix, p.range, p.sRate };
 
-    const FactoryPreset factoryPresets[] = {
-        { "Holy Crunch", { 1.4f, 0.0f, 100.0f, 85.0f, 5516.0f } },
-        { "10-bit Commandments", { 10.0f, 50.0f, 80.0f, 100.0f, 5000.0f } },
-        { "Passoverride", { 1.5f, 0.0f, 100.0f, 50.0f, 18000.0f } },
-        { "Parallel Saviour Squash", { 1.3f, 100.0f, 50.0f, 100.0f, 48000.0f } },
-        { "Hop-ocalypse", { 1.0f, 0.0f, 100.0f, 100.0f, 10000.0f } },
-        { "Cyber Hop", { 16.0f, 50.0f, 75.0f, 50.0f, 1000.0f } },
-        { "Eggsorcism", { 6.6f, 25.0f, 100.0f, 100.0f, 6666.0f } },
-        { "Crisp Haremonics", { 4.0f, 5.0f, 100.0f, 50.0f, 2800.0f } },
-        { "Resurreggtion", { 1.8f, 50.0f, 100.0f, 100.0f, 24000.0f } },
-        { "Vintage Sampler Eggulator", { 12.0f, 0.0f, 100.0f, 25.0f, 12000.0f } },
-        { "Init", { 16.0f, 0.0f, 100.0f, 0.0f, 48000.0f } },
-    };
+        ADD_FAILURE() << "no factory program " << name;
+        return {};
+    }
 
     const Values userValues { 2.5f, 12.0f, 64.0f, 30.0f, 9000.0f };
     const Values otherUserValues { 8.0f, 90.0f, 10.0f, 70.0f, 300.0f };
@@ -42,14 +35,14 @@ TEST_F (FactoryPresetLoad, EveryFactoryPresetSetsItsValuesAndName)
 {
     KrelmoxAudioProcessor processor;
 
-    for (const auto& preset : factoryPresets)
+    for (const auto& preset : FactoryPrograms::programs)
     {
         SCOPED_TRACE (preset.name);
         setOddValues (processor);
 
         processor.loadPreset (preset.name, false);
 
-        EXPECT_EQ (valuesOf (processor), preset.values);
+        EXPECT_EQ (valuesOf (processor), (Values { preset.bits, preset.env, preset.mix, preset.range, preset.sRate }));
         EXPECT_EQ (processor.presetName.toString(), preset.name);
     }
 }
@@ -95,7 +88,7 @@ TEST_F (FactoryPresetLoad, TheEmptyNameStopsAtTheLicenceText)
 
     processor.loadPreset ("", false);
 
-    EXPECT_EQ (valuesOf (processor), factoryPresets[0].values);
+    EXPECT_EQ (valuesOf (processor), valuesOfProgram ("Holy Crunch"));
     EXPECT_EQ (processor.presetName.toString(), "");
 }
 
@@ -106,7 +99,7 @@ TEST_F (FactoryPresetLoad, IgnoresUserFilesOfTheSameName)
 
     processor.loadPreset ("Holy Crunch", false);
 
-    EXPECT_EQ (valuesOf (processor), factoryPresets[0].values);
+    EXPECT_EQ (valuesOf (processor), valuesOfProgram ("Holy Crunch"));
 }
 
 TEST_F (FactoryPresetLoad, ResourceTableHoldsEveryMenuName)
@@ -223,6 +216,62 @@ TEST_F (UserPresetLoad, FileNamesMatchExactly)
     }
 }
 
+TEST_F (UserPresetLoad, LinksBackIntoTheFolderAreEnteredOnce)
+{
+    makeLoopingFolder (userValues, otherUserValues);
+    KrelmoxAudioProcessor processor;
+
+    processor.loadPreset ("Kick", true);
+    EXPECT_EQ (valuesOf (processor), otherUserValues);
+
+    processor.loadPreset ("Warm", true);
+    EXPECT_EQ (valuesOf (processor), userValues);
+}
+
+TEST_F (UserPresetLoad, OnlyRegularFilesOfASaneSizeAreRead)
+{
+    // A pipe or a device would block the load or never end.
+    struct Case
+    {
+        const char* name;
+        std::function<void (const juce::File&)> make;
+        Values values;
+    };
+
+    const auto paddedTo = [] (juce::int64 size)
+    {
+        return [size] (const juce::File& file)
+        {
+            auto text = presetText (userValues).toStdString();
+            text.resize ((size_t) size, ' ');
+            EXPECT_TRUE (file.replaceWithData (text.data(), text.size()));
+        };
+    };
+
+    const Case cases[] = {
+        { "Pipe", [] (const juce::File& f) { EXPECT_EQ (mkfifo (f.getFullPathName().toRawUTF8(), 0600), 0); }, oddValues },
+        { "Device", [] (const juce::File& f) { EXPECT_TRUE (juce::File::createSymbolicLink (f, "/dev/zero", false)); }, oddValues },
+        { "Folder", [] (const juce::File& f) { EXPECT_TRUE (f.createDirectory().wasOk()); }, oddValues },
+        { "Too Large", paddedTo (OndrelPresets::maxPresetFileSize + 1), oddValues },
+        { "Largest", paddedTo (OndrelPresets::maxPresetFileSize), userValues },
+    };
+
+    ASSERT_TRUE (userPresets().createDirectory().wasOk());
+    KrelmoxAudioProcessor processor;
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        c.make (userPresets().getChildFile (juce::String (c.name) + ".zorvanePreset"));
+        setOddValues (processor);
+
+        processor.loadPreset (c.name, true);
+
+        EXPECT_EQ (valuesOf (processor), c.values);
+        EXPECT_EQ (processor.presetName.toString(), c.name);
+    }
+}
+
 TEST_F (UserPresetLoad, CreatesAMissingUserPresetFolder)
 {
     ASSERT_FALSE (userPresets().exists());
@@ -299,7 +348,8 @@ TEST_F (UserPresetNames, MapToAFileDirectlyInTheFolder)
 {
     KrelmoxAudioProcessor processor;
 
-    for (const auto* name : { "Warm", "Warm*", "*deleted*", "..Dots..", "Fast...", "Mix: wet", "" })
+    for (const auto* name : { "Warm", "Warm*", "*deleted*", "..Dots..", "Fast...", "Mix: wet", "",
+                              "~Warm", "~", " Warm ", "-Warm", "..Warm" })
     {
         SCOPED_TRACE (name);
         const auto file = processor.getUserPresetFile (name);

@@ -139,6 +139,15 @@ TEST_F (PresetMenu, UserEntriesNumberOnFromTwelveAcrossSubmenusAndBothFolders)
     EXPECT_EQ (describe (*submenu (*user, "Extra")).joinIntoString ("|"), "18 Outside");
 }
 
+TEST_F (PresetMenu, LinksBackIntoTheFolderListEachPresetOnce)
+{
+    makeLoopingFolder (userValues, userValues);
+
+    BoxedProcessor p;
+
+    EXPECT_EQ (p.menuLines().joinIntoString ("|"), factoryPart() + "|User/|User/12 Warm|User/Drums/|User/Drums/13 Kick");
+}
+
 TEST_F (PresetMenu, RebuildingDoesNotDuplicateEntries)
 {
     writePreset (userPresets(), "Alpha", userValues);

@@ -1,0 +1,190 @@
+#include "StateXml.h"
+
+#include <expat.h>
+
+#include <cmath>
+#include <cstring>
+#include <locale>
+#include <memory>
+#include <sstream>
+#include <vector>
+
+namespace
+{
+    class TreeBuilder
+    {
+    public:
+        TreeBuilder() : parser (XML_ParserCreate (nullptr))
+        {
+            if (parser == nullptr)
+                return;
+
+            XML_SetUserData (parser, this);
+            XML_SetElementHandler (parser, startElement, endElement);
+
+            // Entity declarations are where expansion attacks live; nothing of ours has one.
+            XML_SetStartDoctypeDeclHandler (parser, rejectDoctype);
+        }
+
+        ~TreeBuilder()
+        {
+            if (parser != nullptr)
+                XML_ParserFree (parser);
+        }
+
+        juce::ValueTree parse (const char* data, size_t numBytes)
+        {
+            if (parser == nullptr)
+                return {};
+
+            // Expat takes its length as an int.
+            constexpr size_t chunk = 1 << 20;
+
+            do
+            {
+                const auto length = std::min (numBytes, chunk);
+                const auto isFinal = length == numBytes;
+
+                if (XML_Parse (parser, data, (int) length, isFinal ? XML_TRUE : XML_FALSE) != XML_STATUS_OK || failed)
+                    return {};
+
+                data += length;
+                numBytes -= length;
+            } while (numBytes > 0);
+
+            return root;
+        }
+
+    private:
+        static void XMLCALL startElement (void* userData, const XML_Char* name, const XML_Char** attributes)
+        {
+            auto& builder = *static_cast<TreeBuilder*> (userData);
+
+            int numAttributes = 0;
+
+            while (attributes[2 * numAttributes] != nullptr)
+                ++numAttributes;
+
+            builder.nodes += 1 + numAttributes;
+
+            if ((int) builder.open.size() >= StateXml::maxDepth || builder.nodes > StateXml::maxNodes)
+            {
+                builder.stop();
+                return;
+            }
+
+            juce::ValueTree element { juce::Identifier (juce::String::fromUTF8 (name)) };
+
+            // Expat has already refused duplicate names, so each one is new.
+            for (int i = 0; i < numAttributes; ++i)
+                element.setProperty (juce::Identifier (juce::String::fromUTF8 (attributes[2 * i])),
+                                     juce::String::fromUTF8 (attributes[2 * i + 1]),
+                                     nullptr);
+
+            if (builder.open.empty())
+                builder.root = element;
+            else
+                builder.open.back().appendChild (element, nullptr);
+
+            builder.open.push_back (element);
+        }
+
+        static void XMLCALL endElement (void* userData, const XML_Char*)
+        {
+            static_cast<TreeBuilder*> (userData)->open.pop_back();
+        }
+
+        static void XMLCALL rejectDoctype (void* userData, const XML_Char*, const XML_Char*, const XML_Char*, int)
+        {
+            static_cast<TreeBuilder*> (userData)->stop();
+        }
+
+        void stop()
+        {
+            failed = true;
+            XML_StopParser (parser, XML_FALSE);
+        }
+
+        XML_Parser parser;
+        juce::ValueTree root;
+        std::vector<juce::ValueTree> open;
+        int nodes = 0;
+        bool failed = false;
+    };
+
+    bool isXmlCharacter (juce::juce_wchar c)
+    {
+        return c == 0x9 || c == 0xa || c == 0xd
+            || (c >= 0x20 && c <= 0xd7ff)
+            || (c >= 0xe000 && c <= 0xfffd)
+            || (c >= 0x10000 && c <= 0x10ffff);
+    }
+}
+
+juce::ValueTree StateXml::parse (const void* data, size_t numBytes)
+{
+    if (data == nullptr)
+        return {};
+
+    return TreeBuilder().parse (static_cast<const char*> (data), numBytes);
+}
+
+juce::ValueTree StateXml::parseStateBlock (const void* data, int sizeInBytes)
+{
+    constexpr juce::uint32 magic = 0x21324356; // "VC2!"
+
+    if (data == nullptr || sizeInBytes <= 8 || juce::ByteOrder::littleEndianInt (data) != magic)
+        return {};
+
+    const auto length = (juce::int32) juce::ByteOrder::littleEndianInt (juce::addBytesToPointer (data, 4));
+
+    if (length <= 0)
+        return {};
+
+    const auto* text = static_cast<const char*> (data) + 8;
+    auto numBytes = (size_t) juce::jmin (length, sizeInBytes - 8);
+
+    if (const auto* zero = std::memchr (text, 0, numBytes))
+        numBytes = (size_t) (static_cast<const char*> (zero) - text);
+
+    return parse (text, numBytes);
+}
+
+std::optional<double> StateXml::readNumber (const juce::String& text)
+{
+    // The stream reads plain decimal numbers with an optional sign only (no "nan",
+    // "inf" or hexadecimal), and fails on one beyond the double range.
+    std::istringstream in (text.trim().toStdString());
+    in.imbue (std::locale::classic());
+
+    double value = 0.0;
+    in >> std::noskipws >> value;
+
+    if (in.fail() || in.peek() != std::char_traits<char>::eof() || ! std::isfinite (value))
+        return {};
+
+    return value;
+}
+
+juce::String StateXml::withXmlCharactersOnly (const juce::String& text)
+{
+    std::vector<juce::juce_wchar> kept;
+    kept.reserve ((size_t) text.length() + 1);
+    bool changed = false;
+
+    for (auto p = text.getCharPointer(); ! p.isEmpty();)
+    {
+        const auto c = p.getAndAdvance();
+
+        if (isXmlCharacter (c))
+            kept.push_back (c);
+        else
+            changed = true;
+    }
+
+    if (! changed)
+        return text;
+
+    kept.push_back (0);
+    return juce::String (juce::CharPointer_UTF32 (kept.data()));
+}

@@ -1,0 +1,302 @@
+// Host state blocks and preset files made to break the reader: malformed, deep, wide or
+// odd documents and parameter values that are no numbers. A restore or load returns,
+// reads nothing beyond its bytes, and applies a document whole or not at all.
+
+#include "PresetFixtures.h"
+
+#include "processor/StateXml.h"
+
+#include <cmath>
+
+using namespace PresetFixtures;
+
+using HostileState = CleanHome;
+using HostilePresetFile = CleanHome;
+
+namespace
+{
+    const Values holyCrunch { 1.4f, 0.0f, 100.0f, 85.0f, 5516.0f };
+    const Values defaults { 16.0f, 0.0f, 100.0f, 0.0f, 48000.0f };
+
+    juce::MemoryBlock fromHex (const char* hex)
+    {
+        juce::MemoryBlock block;
+        block.loadFromHexString (hex);
+        return block;
+    }
+
+    /** A state block around bytes that need not be valid UTF-8. */
+    juce::MemoryBlock rawBlockOf (const std::string& bytes)
+    {
+        juce::MemoryOutputStream out;
+        out.write ("VC2!", 4);
+        out.writeInt ((int) bytes.size());
+        out.write (bytes.data(), bytes.size());
+        out.writeByte (0);
+        return out.getMemoryBlock();
+    }
+
+    /** The PARAM elements of a state as the plug-in writes them. */
+    std::string params (const Values& v = holyCrunch)
+    {
+        std::string text;
+
+        for (const auto& [id, value] : { std::pair ("bits", v.bits), std::pair ("env", v.env), std::pair ("mix", v.mix),
+                                         std::pair ("range", v.range), std::pair ("sRate", v.sRate) })
+            text += std::string ("<PARAM id=\"") + id + "\" value=\"" + juce::var ((double) value).toString().toStdString() + "\"/>";
+
+        return text;
+    }
+
+    std::string repeated (const std::string& s, int times)
+    {
+        std::string result;
+        result.reserve (s.size() * (size_t) times);
+
+        for (int i = 0; i < times; ++i)
+            result += s;
+
+        return result;
+    }
+
+    std::string manyAttributes (int count)
+    {
+        std::string text;
+
+        for (int i = 0; i < count; ++i)
+            text += " a" + std::to_string (i) + "=\"\"";
+
+        return text;
+    }
+
+    /** Every PARAM of a Holy Crunch preset given the same value text. */
+    std::string everyValueAs (const std::string& value)
+    {
+        std::string text = "<Krelmox Preset=\"Odd\" FirstLoad=\"0\">";
+
+        for (const auto* id : { "bits", "env", "mix", "range", "sRate" })
+            text += std::string ("<PARAM id=\"") + id + "\" value=\"" + value + "\"/>";
+
+        return text + "</Krelmox>";
+    }
+
+    void restore (KrelmoxAudioProcessor& processor, const juce::MemoryBlock& block)
+    {
+        processor.setStateInformation (block.getData(), (int) block.getSize());
+    }
+
+    juce::MemoryBlock stateOf (KrelmoxAudioProcessor& processor)
+    {
+        juce::MemoryBlock block;
+        processor.getStateInformation (block);
+        return block;
+    }
+
+    void writeBytes (const juce::File& file, const std::string& bytes)
+    {
+        ASSERT_TRUE (file.getParentDirectory().createDirectory().wasOk());
+        ASSERT_TRUE (file.replaceWithData (bytes.data(), bytes.size()));
+    }
+}
+
+TEST_F (HostileState, BlocksThatAreNoWellFormedXmlChangeNothing)
+{
+    const std::pair<const char*, juce::MemoryBlock> cases[] = {
+        { "invalid UTF-8 at the end of the text", fromHex ("56433221030000003c78fc") },
+        { "a character reference cut off at the end", fromHex ("56433221060000003c613e262378") },
+        { "a character reference cut off inside an entity", fromHex ("56433221110000003c613e263c623e262378313b3c2f613e") },
+        { "invalid UTF-8 in the name", rawBlockOf ("<Krelmox Preset=\"\xff\" FirstLoad=\"0\">" + params() + "</Krelmox>") },
+        { "a character XML cannot carry", rawBlockOf ("<Krelmox Preset=\"&#1;\" FirstLoad=\"0\">" + params() + "</Krelmox>") },
+        { "text after the root element", rawBlockOf ("<Krelmox Preset=\"Holy Crunch\">" + params() + "</Krelmox>junk") },
+        { "an unclosed root element", rawBlockOf ("<Krelmox Preset=\"Holy Crunch\">" + params()) },
+        { "a DTD with an entity", rawBlockOf ("<!DOCTYPE Krelmox [<!ENTITY n \"Holy Crunch\">]><Krelmox Preset=\"&n;\">" + params() + "</Krelmox>") },
+        { "deeper than any state", rawBlockOf ("<Krelmox>" + params() + repeated ("<a>", 100000) + repeated ("</a>", 100000) + "</Krelmox>") },
+        { "wider than any state", rawBlockOf ("<Krelmox" + manyAttributes (StateXml::maxNodes) + " Preset=\"Holy Crunch\">" + params() + "</Krelmox>") },
+    };
+
+    for (const auto& [what, block] : cases)
+    {
+        SCOPED_TRACE (what);
+        KrelmoxAudioProcessor processor;
+        setOddValues (processor);
+        processor.presetName = "Before";
+        processor.loadInitOnFirstPrepare = true;
+
+        restore (processor, block);
+
+        EXPECT_EQ (valuesOf (processor), oddValues);
+        EXPECT_EQ (processor.presetName.toString(), "Before");
+        EXPECT_TRUE (processor.loadInitOnFirstPrepare);
+    }
+}
+
+TEST_F (HostileState, OddButWellFormedDocumentsRestoreAsAnyOther)
+{
+    struct Case
+    {
+        const char* what;
+        juce::MemoryBlock block;
+        Values values;
+        const char* name;
+    };
+
+    const Case cases[] = {
+        // The tag is not ours, so only the (missing) name is taken.
+        { "a processing instruction followed by text", fromHex ("564332210d0000003c613e3c3f783f3e623c2f613e"), oddValues, "" },
+        { "the same inside our own state", rawBlockOf ("<Krelmox Preset=\"PI\"><?x?>b" + params() + "</Krelmox>"), holyCrunch, "PI" },
+        { "comments, text and CDATA between the values",
+          rawBlockOf ("<Krelmox Preset=\"Mixed\"><!-- c -->text<![CDATA[<PARAM id=\"bits\" value=\"2\"/>]]>" + params() + "</Krelmox>"), holyCrunch, "Mixed" },
+        { "a name with every kind of reference", rawBlockOf ("<Krelmox Preset=\"&lt;&#x41;&#66;&amp;&#x1F3B8;\">" + params() + "</Krelmox>"),
+          holyCrunch, "<AB&\xf0\x9f\x8e\xb8" },
+        // JUCE would decode a "base64:" attribute into a block of the size it claims.
+        { "a property that claims to be binary", rawBlockOf ("<Krelmox Preset=\"B\" base64:x=\"-1.AAAA\">" + params() + "</Krelmox>"), holyCrunch, "B" },
+        { "as deep and wide as allowed",
+          rawBlockOf ("<Krelmox Preset=\"Deep\"" + manyAttributes (100) + ">" + params() + repeated ("<a>", StateXml::maxDepth - 1)
+                      + repeated ("</a>", StateXml::maxDepth - 1) + "</Krelmox>"),
+          holyCrunch, "Deep" },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        KrelmoxAudioProcessor processor;
+        setOddValues (processor);
+
+        restore (processor, c.block);
+
+        EXPECT_EQ (valuesOf (processor), c.values);
+        EXPECT_EQ (processor.presetName.toString(), juce::String (juce::CharPointer_UTF8 (c.name)));
+
+        // Whatever was restored is written so that it restores again.
+        KrelmoxAudioProcessor copy;
+        restore (copy, stateOf (processor));
+        EXPECT_EQ (valuesOf (copy), valuesOf (processor));
+        EXPECT_EQ (copy.presetName.toString(), processor.presetName.toString());
+    }
+}
+
+TEST_F (HostileState, AClaimedBinaryPropertyIsKeptAsText)
+{
+    KrelmoxAudioProcessor processor;
+
+    restore (processor, rawBlockOf ("<Krelmox Preset=\"B\" base64:x=\"-1.AAAA\">" + params() + "</Krelmox>"));
+
+    const auto written = stateOf (processor);
+    const auto text = juce::String::fromUTF8 (static_cast<const char*> (written.getData()) + 8, (int) written.getSize() - 9);
+    EXPECT_TRUE (text.contains ("<Krelmox base64:x=\"-1.AAAA\" Preset=\"B\" FirstLoad=\"0\"")) << text;
+}
+
+TEST_F (HostileState, ANameWithCharactersXmlCannotCarryIsSavedReadably)
+{
+    // Such a name can only come from a file name, as the menu lists it.
+    const std::pair<juce::String, juce::String> cases[] = {
+        { juce::String ("Bad") + juce::String::charToString (1) + "Name", "BadName" },
+        { juce::String::charToString (0x1b) + "[31mRed\x7f", "[31mRed\x7f" },
+        { juce::String ("Tab\tLine\nReturn\r"), juce::String ("Tab\tLine\nReturn\r") },
+        { juce::String (juce::CharPointer_UTF8 ("\xef\xbf\xbe" "Odd\xef\xbf\xbf")), "Odd" },
+        { juce::String (juce::CharPointer_UTF8 ("Sur\xed\xa0\x80gate")), "Surgate" },
+    };
+
+    for (const auto& [name, expected] : cases)
+    {
+        SCOPED_TRACE (expected);
+        KrelmoxAudioProcessor source;
+        setOddValues (source);
+        source.presetName = name;
+
+        KrelmoxAudioProcessor target;
+        restore (target, stateOf (source));
+
+        EXPECT_EQ (valuesOf (target), oddValues);
+        EXPECT_EQ (target.presetName.toString(), expected);
+    }
+}
+
+TEST_F (HostileState, AValueThatIsNoFiniteNumberGivesTheDefault)
+{
+    const Values maxima { 16.0f, 100.0f, 100.0f, 100.0f, 48000.0f };
+    const Values minima { 1.0f, 0.0f, 0.0f, 0.0f, 20.0f };
+
+    const std::pair<const char*, Values> cases[] = {
+        { "nan", defaults }, { "NaN", defaults }, { "-nan", defaults },
+        { "inf", defaults }, { "-inf", defaults }, { "infinity", defaults },
+        { "1e999", defaults }, { "-1e999", defaults }, { "1e9999999999", defaults }, { "-1e9999999999", defaults },
+        { "", defaults }, { "abc", defaults }, { "12abc", defaults }, { "0x10", defaults }, { "1,5", defaults },
+        { "12", { 12.0f, 12.0f, 12.0f, 12.0f, 20.0f } },
+        { " +12.0 ", { 12.0f, 12.0f, 12.0f, 12.0f, 20.0f } },
+        { "1.2e1", { 12.0f, 12.0f, 12.0f, 12.0f, 20.0f } },
+        { "1e30", maxima },
+        { "-1e300", minima },
+    };
+
+    for (const auto& [value, expected] : cases)
+    {
+        SCOPED_TRACE ("\"" + std::string (value) + "\"");
+
+        KrelmoxAudioProcessor processor;
+        setOddValues (processor);
+        restore (processor, rawBlockOf (everyValueAs (value)));
+
+        EXPECT_EQ (valuesOf (processor), expected);
+        EXPECT_EQ (processor.presetName.toString(), "Odd");
+    }
+}
+
+TEST_F (HostileState, OneBadValueLeavesTheOthersToLoad)
+{
+    KrelmoxAudioProcessor processor;
+    setOddValues (processor);
+
+    restore (processor, rawBlockOf ("<Krelmox Preset=\"Holy Crunch\" FirstLoad=\"0\">"
+                                    "<PARAM id=\"bits\" value=\"1.399999976158142\"/><PARAM id=\"env\" value=\"nan\"/>"
+                                    "<PARAM id=\"mix\" value=\"100.0\"/><PARAM id=\"range\" value=\"85.0\"/>"
+                                    "<PARAM id=\"sRate\" value=\"-inf\"/></Krelmox>"));
+
+    EXPECT_EQ (valuesOf (processor), (Values { 1.4f, 0.0f, 100.0f, 85.0f, 48000.0f }));
+    EXPECT_EQ (processor.presetName.toString(), "Holy Crunch");
+}
+
+//==============================================================================
+TEST_F (HostilePresetFile, MalformedOrOddFilesLoadWholeOrNotAtAll)
+{
+    struct Case
+    {
+        const char* what;
+        std::string bytes;
+        Values values;
+    };
+
+    const Case cases[] = {
+        { "invalid UTF-8 at the end", "<a>\xfc", oddValues },
+        // Without PARAM elements every parameter takes its default.
+        { "a processing instruction followed by text", "<Krelmox><?x?>b</Krelmox>", defaults },
+        { "the same around the values", "<Krelmox><?x?>b" + params() + "</Krelmox>", holyCrunch },
+        { "a character reference cut off at the end", "<Krelmox>" + params() + "&#x", oddValues },
+        { "deeper than any preset", "<Krelmox>" + params() + repeated ("<a>", 100000) + repeated ("</a>", 100000) + "</Krelmox>", oddValues },
+        { "a value that is no number", everyValueAs ("nan"), defaults },
+        { "a value with an endless exponent", everyValueAs ("1e9999999999"), defaults },
+        { "UTF-16 with a byte order mark", [] {
+              juce::MemoryOutputStream utf16;
+              utf16.writeShort ((short) 0xfeff);
+
+              for (auto c : juce::String ("<Krelmox>" + params() + "</Krelmox>"))
+                  utf16.writeShort ((short) c);
+
+              return std::string (static_cast<const char*> (utf16.getData()), utf16.getDataSize());
+          }(), holyCrunch },
+    };
+
+    KrelmoxAudioProcessor processor;
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        writeBytes (userPresets().getChildFile ("Hostile.zorvanePreset"), c.bytes);
+        setOddValues (processor);
+
+        processor.loadPreset ("Hostile", true);
+
+        EXPECT_EQ (valuesOf (processor), c.values);
+        EXPECT_EQ (processor.presetName.toString(), "Hostile");
+    }
+}
