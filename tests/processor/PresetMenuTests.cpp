@@ -73,7 +73,7 @@ namespace
 
         bool boxShows (const juce::String& text, int selectedId)
         {
-            return MessagePump::runUntil ([&] { return box->getText() == text && box->getSelectedId() == selectedId; }, 1000);
+            return MessagePump::runUntil ([&] { return box->getText() == text && box->getSelectedId() == selectedId; });
         }
 
         KrelmoxAudioProcessor processor;
@@ -191,11 +191,11 @@ TEST_F (PresetMenu, PickingAnEntryLoadsFactoryOrUserPresetByItsIdentifier)
 
 TEST_F (PresetMenu, WithoutABoxNothingHappens)
 {
-    KrelmoxAudioProcessor processor;
+    TickCountingProcessor processor;
 
     processor.populatePresets();
     processor.loadPresetFromComboBox();
-    MessagePump::runFor (150);
+    ASSERT_TRUE (processor.runUntilNextTick());
 
     EXPECT_EQ (processor.presetName.toString(), "Init");
     EXPECT_FALSE (userPresets().exists());
@@ -299,5 +299,5 @@ TEST_F (PresetBox, ANewBoxReplacesTheOldOne)
 
     EXPECT_TRUE (firstBox.expired());
     p.processor.loadPreset ("Passoverride", false);
-    EXPECT_TRUE (MessagePump::runUntil ([&] { return secondBox->getText() == "Passoverride" && secondBox->getSelectedId() == 9; }, 1000));
+    EXPECT_TRUE (MessagePump::runUntil ([&] { return secondBox->getText() == "Passoverride" && secondBox->getSelectedId() == 9; }));
 }
