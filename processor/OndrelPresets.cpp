@@ -183,11 +183,12 @@ namespace
             return false;
 
         struct stat opened {};
-        auto ok = fstat (fd, &opened) == 0 && S_ISREG (opened.st_mode);
+        auto ok = fstat (fd, &opened) == 0 && S_ISREG (opened.st_mode) && opened.st_size <= limit;
 
         if (ok)
         {
-            content.setSize ((size_t) limit + 1);
+            // One byte more than the file holds, to notice one that grows meanwhile.
+            content.setSize ((size_t) opened.st_size + 1);
             size_t total = 0;
 
             while (total < content.getSize())
@@ -206,7 +207,7 @@ namespace
                 total += (size_t) n;
             }
 
-            ok = ok && total <= (size_t) limit;
+            ok = ok && total <= (size_t) opened.st_size;
             content.setSize (total);
         }
 
