@@ -4,19 +4,17 @@
 #include "DspBlockRun.h"
 
 #include "dsp/Bitcrush.h"
+#include "tests/support/PlainChain.h"
 
 namespace
 {
-/** Derives its levels on every sample, as it would without its cache. */
-struct RecomputingBitcrush : Tarvel::Bitcrush<float>
+void runBitcrush (benchmark::State& state, bool ramping, bool plain = false)
 {
-    RecomputingBitcrush() { reuseUnchangedLevels = false; }
-};
+    Tarvel::Bitcrush<float> bitcrush;
 
-template <typename Block = Tarvel::Bitcrush<float>>
-void runBitcrush (benchmark::State& state, bool ramping)
-{
-    Block bitcrush;
+    if (plain)
+        PlainChain::recomputeEveryCoefficient (bitcrush);
+
     bitcrush.setup (StereoBlock::sampleRate, StereoBlock::numSamples, StereoBlock::numChannels, 0);
 
     runDspBlock (state, bitcrush, ramping, [&bitcrush] (int phase)
@@ -29,7 +27,7 @@ void runBitcrush (benchmark::State& state, bool ramping)
 
 static void bitcrushSettled (benchmark::State& state) { runBitcrush (state, false); }
 static void bitcrushRamping (benchmark::State& state) { runBitcrush (state, true); }
-static void bitcrushSettledRecomputing (benchmark::State& state) { runBitcrush<RecomputingBitcrush> (state, false); }
+static void bitcrushSettledRecomputing (benchmark::State& state) { runBitcrush (state, false, true); }
 
 BENCHMARK (bitcrushSettled);
 BENCHMARK (bitcrushRamping);

@@ -4,19 +4,17 @@
 #include "DspBlockRun.h"
 
 #include "dsp/Decimation.h"
+#include "tests/support/PlainChain.h"
 
 namespace
 {
-/** Sets both cutoffs on every sample, as it would without its cache. */
-struct RecomputingDecimation : Tarvel::Decimation<float>
+void runDecimation (benchmark::State& state, bool ramping, bool plain = false)
 {
-    RecomputingDecimation() { skipUnchangedCutoffs = false; }
-};
+    Tarvel::Decimation<float> decimation;
 
-template <typename Block = Tarvel::Decimation<float>>
-void runDecimation (benchmark::State& state, bool ramping)
-{
-    Block decimation;
+    if (plain)
+        PlainChain::recomputeEveryCoefficient (decimation);
+
     decimation.setup (StereoBlock::sampleRate, StereoBlock::numSamples, StereoBlock::numChannels, 0);
 
     runDspBlock (state, decimation, ramping, [&decimation] (int phase)
@@ -33,7 +31,7 @@ void runDecimation (benchmark::State& state, bool ramping)
 
 static void decimationSettled (benchmark::State& state) { runDecimation (state, false); }
 static void decimationRamping (benchmark::State& state) { runDecimation (state, true); }
-static void decimationSettledRecomputing (benchmark::State& state) { runDecimation<RecomputingDecimation> (state, false); }
+static void decimationSettledRecomputing (benchmark::State& state) { runDecimation (state, false, true); }
 
 BENCHMARK (decimationSettled);
 BENCHMARK (decimationRamping);

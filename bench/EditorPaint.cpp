@@ -1,6 +1,8 @@
 // Cost of drawing the editor with JUCE's software renderer, against the frame budget
 // of the face's 33 ms repaint timer.
 
+#include "TemporaryHome.h"
+
 #include "editor/PluginEditor.h"
 
 #include <benchmark/benchmark.h>
@@ -49,6 +51,7 @@ namespace
     {
         const auto size = (int) state.range (0);
 
+        TemporaryHome home;
         KrelmoxAudioProcessor processor;
         std::unique_ptr<juce::AudioProcessorEditor> editor (processor.createEditorIfNeeded());
         editor->setSize (size, size);

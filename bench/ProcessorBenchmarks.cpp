@@ -1,44 +1,17 @@
-// The processor's whole chain on a stereo block: with settled parameters, with parameters
-// that move on every block, and, settled, with every coefficient derived again on every
-// sample as the DSP blocks would without their shortcuts. Each iteration first copies a
-// fresh input block in, as a host hands over new audio: one memcpy floor of the figure.
+// The processor's whole chain on a stereo block: with settled parameters and with
+// parameters that move on every block, each also with every coefficient derived again
+// on every sample as the DSP blocks would without their shortcuts. Each iteration first
+// copies a fresh input block in, as a host hands over new audio: the memcpy floor of
+// the figure.
 
 #include "StereoBlock.h"
+#include "TemporaryHome.h"
 
 #include "processor/PluginProcessor.h"
 #include "tests/support/PlainChain.h"
 
-#include <cstdlib>
-
 namespace
 {
-/** Points HOME at a temporary folder while it lives, so that the processor's settings
-    file and preset folders stay out of the real user's. */
-class TemporaryHome
-{
-public:
-    TemporaryHome()
-    {
-        if (const auto* home = std::getenv ("HOME"))
-            previous = home;
-
-        folder.createDirectory();
-        ::setenv ("HOME", folder.getFullPathName().toRawUTF8(), 1);
-    }
-
-    ~TemporaryHome()
-    {
-        if (previous.isNotEmpty())
-            ::setenv ("HOME", previous.toRawUTF8(), 1);
-
-        folder.deleteRecursively();
-    }
-
-private:
-    juce::String previous;
-    juce::File folder { juce::File::getSpecialLocation (juce::File::tempDirectory).getNonexistentChildFile ("ZorvaneBench", {}) };
-};
-
 struct Values
 {
     float sRate, bits, env, range, mix;
@@ -66,15 +39,7 @@ void runProcessor (benchmark::State& state, bool moving, bool plain)
         PlainChain::recomputeEveryCoefficient (*processor);
     }
 
-    constexpr int numInputs = 16;
-    std::vector<juce::AudioBuffer<float>> inputs;
-
-    for (int i = 0; i < numInputs; ++i)
-    {
-        inputs.emplace_back (StereoBlock::numChannels, StereoBlock::numSamples);
-        StereoBlock::fill (inputs.back(), i);
-    }
-
+    StereoBlock::Inputs inputs;
     juce::AudioBuffer<float> buffer (StereoBlock::numChannels, StereoBlock::numSamples);
     juce::MidiBuffer midi;
 
@@ -87,7 +52,7 @@ void runProcessor (benchmark::State& state, bool moving, bool plain)
 
     for (int block = 0; block < 20; ++block)
     {
-        buffer.makeCopyOf (inputs[(std::size_t) (block % numInputs)], true);
+        inputs.copyNextInto (buffer);
         processor->processBlock (buffer, midi);
     }
 
@@ -97,13 +62,9 @@ void runProcessor (benchmark::State& state, bool moving, bool plain)
     {
         // Moving: every block turns the ramps round before they can settle.
         if (moving)
-            store (*processor, block % 2 == 0 ? up : down);
+            store (*processor, block++ % 2 == 0 ? up : down);
 
-        const auto& input = inputs[(std::size_t) (block++ % numInputs)];
-
-        for (int c = 0; c < StereoBlock::numChannels; ++c)
-            buffer.copyFrom (c, 0, input, c, 0, StereoBlock::numSamples);
-
+        inputs.copyNextInto (buffer);
         processor->processBlock (buffer, midi);
         benchmark::DoNotOptimize (buffer.getReadPointer (0));
         benchmark::ClobberMemory();
@@ -117,7 +78,9 @@ void runProcessor (benchmark::State& state, bool moving, bool plain)
 static void processorSettled (benchmark::State& state) { runProcessor (state, false, false); }
 static void processorMoving (benchmark::State& state) { runProcessor (state, true, false); }
 static void processorSettledRecomputing (benchmark::State& state) { runProcessor (state, false, true); }
+static void processorMovingRecomputing (benchmark::State& state) { runProcessor (state, true, true); }
 
 BENCHMARK (processorSettled);
 BENCHMARK (processorMoving);
 BENCHMARK (processorSettledRecomputing);
+BENCHMARK (processorMovingRecomputing);

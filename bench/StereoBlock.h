@@ -4,6 +4,9 @@
 
 #include <juce_audio_basics/juce_audio_basics.h>
 
+#include <cstring>
+#include <vector>
+
 /** The block every audio benchmark processes: stereo, 48 kHz, 512 samples. */
 namespace StereoBlock
 {
@@ -22,6 +25,40 @@ namespace StereoBlock
                 buffer.setSample (c, i, (float) (swell * (0.6 * std::sin (n * 0.031 + c) + 0.3 * std::sin (n * 0.173))));
             }
     }
+
+    /** Fresh input for every block, as a host hands over new audio: sixteen distinct
+        blocks in turn. Processing the same buffer again would feed a block its own
+        output, which a quantiser has made far more predictable than audio. */
+    class Inputs
+    {
+    public:
+        Inputs()
+        {
+            for (int i = 0; i < numBlocks; ++i)
+            {
+                blocks.emplace_back (numChannels, numSamples);
+                fill (blocks.back(), i);
+            }
+        }
+
+        /** Copies the next block in, with the fixed-size copy that the memcpy floor
+            measures: part of every figure that reads fresh input. */
+        void copyNextInto (juce::AudioBuffer<float>& buffer)
+        {
+            const auto& block = blocks[(std::size_t) next];
+            next = (next + 1) % numBlocks;
+
+            for (int c = 0; c < numChannels; ++c)
+                std::memcpy (buffer.getWritePointer (c), block.getReadPointer (c), sizeof (float) * numSamples);
+        }
+
+        const juce::AudioBuffer<float>& operator[] (int index) const { return blocks[(std::size_t) (index % numBlocks)]; }
+
+    private:
+        static constexpr int numBlocks = 16;
+        std::vector<juce::AudioBuffer<float>> blocks;
+        int next = 0;
+    };
 
     /** Reports ns per stereo frame and the multiple of real time, for comparison with
         the memcpy floor measured in the same run. */

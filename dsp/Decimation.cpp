@@ -21,8 +21,9 @@ void Decimation<SampleType>::setup (double sampleRate, int blockSize, int numCha
     spec = { sampleRate, (juce::uint32) std::max (0, blockSize), (juce::uint32) std::max (0, numChannels) };
 
     const auto channels = (std::size_t) std::max (0, numChannels);
+    // Nothing of the audio before a preparation may be heard after it.
     holdCounters.assign (channels, SampleType (0));
-    heldValues.resize (channels, SampleType (0)); // held values of kept channels survive
+    heldValues.assign (channels, SampleType (0));
 
     // Replaced before the first sample is filtered; it only has to be valid.
     const auto startingCutoff = (SampleType) (sampleRate * 0.5 > 24000.0 ? 23999.0 : sampleRate * 0.5 - 1.0);

@@ -74,13 +74,7 @@ inline SampleType ModulationParameter<SampleType>::getNextModulatedParameterValu
 
     lastValues[c] = b;
 
-    // Written out rather than std::clamp so that a NaN passes through.
-    if (b < minimum)
-        return minimum;
-
-    if (b > maximum)
-        return maximum;
-
-    return b;
+    // Like every comparison-based clamp, this lets a NaN through unchanged.
+    return std::clamp (b, minimum, maximum);
 }
 } // namespace Tarvel

@@ -295,6 +295,10 @@ void OndrelPresets::setupPresets (juce::AudioProcessorValueTreeState* parameterS
     numFactoryPresets = numberOfFactoryPresets;
     presetName.addListener (this);
     lastLoadMillis = juce::Time::currentTimeMillis();
+
+    if (juce::MessageManager::existsAndIsCurrentThread())
+        rememberMessageThread();
+
     startTimer (100);
 }
 
@@ -547,10 +551,24 @@ void OndrelPresets::parameterValueChanged (int, float)
 
     // Host automation arrives on the audio thread: only the flag may be touched there,
     // the timer applies the mark.
-    if (juce::MessageManager::existsAndIsCurrentThread())
+    if (isMessageThread())
         markPresetNameAsModified();
     else
         parameterChangePending = true;
+}
+
+bool OndrelPresets::isMessageThread() const
+{
+    // JUCE's own answer takes a lock that the message thread shares, so only the thread
+    // that last ran the timer asks for it: it may have handed the role on since. Every
+    // other thread is told no at once, and its change gets its mark from the timer.
+    return juce::Thread::getCurrentThreadId() == lastMessageThread.load()
+        && juce::MessageManager::existsAndIsCurrentThread();
+}
+
+void OndrelPresets::rememberMessageThread()
+{
+    lastMessageThread = juce::Thread::getCurrentThreadId();
 }
 
 void OndrelPresets::parameterGestureChanged (int, bool) {}
@@ -562,6 +580,8 @@ void OndrelPresets::valueChanged (juce::Value&)
 
 void OndrelPresets::timerCallback()
 {
+    rememberMessageThread();
+
     if (parameterChangePending.exchange (false))
         markPresetNameAsModified();
 

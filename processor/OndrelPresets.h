@@ -87,6 +87,13 @@ protected:
     void replaceStateFrom (juce::ValueTree tree);
 
 private:
+    bool isMessageThread() const;
+    void rememberMessageThread();
+
+    // The thread that last ran the timer, kept so the audio thread can tell without a lock
+    // that it is not the message thread.
+    std::atomic<juce::Thread::ThreadID> lastMessageThread { nullptr };
+
     // The real folders already in the menu being built, so no link lists one twice.
     std::set<std::filesystem::path> foldersInMenu;
 

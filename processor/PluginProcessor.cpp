@@ -1,8 +1,12 @@
 #include "PluginProcessor.h"
 
+#include "FiniteFloatParameter.h"
+
 #include "editor/PluginEditor.h"
 #include "processor/StateXml.h"
 
+#include <algorithm>
+#include <cmath>
 #include <optional>
 
 namespace
@@ -23,6 +27,73 @@ namespace
     private:
         std::optional<juce::MessageManagerLock> lock;
     };
+
+   #if JUCE_LINUX || JUCE_BSD
+    /** A host's program change must reach the host as JUCE's wrapper reports changes made
+        on the message thread: through the controller, at once, on the host's own thread.
+        Off that thread the wrapper only queues them for the next processed block, where
+        they would overwrite whatever the host has set since. So for the length of the call
+        the message thread is parked and the host's thread stands in for it, the way the
+        wrapper hands the role to the host's thread when an editor attaches its run loop. */
+    class MessageThreadStandIn
+    {
+    public:
+        MessageThreadStandIn()
+        {
+            if (juce::MessageManager::existsAndIsCurrentThread())
+                return;
+
+            auto state = std::make_shared<Handover>();
+
+            const auto posted = juce::MessageManager::callAsync ([state]
+            {
+                state->fromMessageThread = juce::MessageManager::existsAndIsCurrentThread();
+                state->parked.signal();
+                state->finished.wait();
+
+                if (state->fromMessageThread)
+                    juce::MessageManager::getInstance()->setCurrentThreadAsMessageThread();
+
+                state->resumed.signal();
+            });
+
+            // No message loop to park: go on as before, as a message manager lock would.
+            if (! posted)
+                return;
+
+            state->parked.wait();
+
+            if (state->fromMessageThread)
+                juce::MessageManager::getInstance()->setCurrentThreadAsMessageThread();
+
+            handover = std::move (state);
+        }
+
+        ~MessageThreadStandIn()
+        {
+            if (handover == nullptr)
+                return;
+
+            // Only return to the host once the message thread has its role back.
+            handover->finished.signal();
+            handover->resumed.wait();
+        }
+
+    private:
+        struct Handover
+        {
+            juce::WaitableEvent parked, finished, resumed;
+            bool fromMessageThread = false;
+        };
+
+        std::shared_ptr<Handover> handover;
+
+        JUCE_DECLARE_NON_COPYABLE (MessageThreadStandIn)
+    };
+   #else
+    // Elsewhere hosts call on JUCE's message thread, and the wrapper tells them at once.
+    using MessageThreadStandIn = MessageThreadGuard;
+   #endif
 
     // The factory presets in menu order; each is also the file name of its resource.
     const char* const topLevelPresets[] = { "Init" };
@@ -78,10 +149,10 @@ juce::AudioProcessorValueTreeState::ParameterLayout KrelmoxAudioProcessor::creat
 
     auto add = [&layout] (const char* id, const char* name, float minimum, float maximum, float interval, float skew, float defaultValue)
     {
-        layout.add (std::make_unique<juce::AudioParameterFloat> (juce::ParameterID (id, 1),
-                                                                 name,
-                                                                 juce::NormalisableRange<float> (minimum, maximum, interval, skew),
-                                                                 defaultValue));
+        layout.add (std::make_unique<FiniteFloatParameter> (juce::ParameterID (id, 1),
+                                                            name,
+                                                            juce::NormalisableRange<float> (minimum, maximum, interval, skew),
+                                                            defaultValue));
     };
 
     add ("sRate", "Sample Rate", 20.0f, 48000.0f, 1.0f, 1.0f, 48000.0f);
@@ -162,16 +233,22 @@ const juce::String KrelmoxAudioProcessor::getName() const { return "Zorvane"; }
 //==============================================================================
 namespace
 {
-    /** A value clamped to a control's range as the control clamps it: a NaN passes. */
+    /** A value clamped to a control's range as the control clamps it. */
     float clampedTo (const Tarvel::ModulationParameter<float>& parameter, float value)
     {
-        if (value < parameter.minimum)
-            return parameter.minimum;
+        return std::clamp (value, parameter.minimum, parameter.maximum);
+    }
 
-        if (value > parameter.maximum)
-            return parameter.maximum;
+    /** Larger input is no audio but a fault: 120 dB over full scale, and far from the
+        magnitude whose square overflows the RMS detectors. */
+    constexpr float largestInputMagnitude = 1.0e6f;
 
-        return value;
+    /** A sample that is not a number, infinite or too large would stay in the filters,
+        holds and detectors for good; the whole chain takes it as silence instead. */
+    void silenceHostileSamples (float* samples, int numSamples)
+    {
+        for (int i = 0; i < numSamples; ++i)
+            samples[i] = std::abs (samples[i]) <= largestInputMagnitude ? samples[i] : 0.0f;
     }
 
     /** What the editor shows of a control: channel 0's value at the last sample. */
@@ -299,6 +376,7 @@ void KrelmoxAudioProcessor::processSlice (juce::AudioBuffer<float>& buffer, int 
     for (int c = 0; c < numChannels; ++c)
     {
         auto* samples = buffer.getWritePointer (c) + startSample;
+        silenceHostileSamples (samples, numSamples);
         mix.dryBuffer.copyFrom (c, 0, samples, numSamples);
         dryCopy.copyFrom (c, 0, samples, numSamples);
         bufferInfo.channelPointers.push_back (samples);
@@ -479,7 +557,7 @@ int KrelmoxAudioProcessor::getCurrentProgram()
 void KrelmoxAudioProcessor::setCurrentProgram (int index)
 {
     // Out of range gives the empty name, which loads nothing.
-    const MessageThreadGuard guard;
+    const MessageThreadStandIn standIn;
     loadPreset (programNames[index], false);
 }
 

@@ -163,34 +163,28 @@ TEST (Decimation, FiltersFollowTheTargetRate)
             const auto filtered = reference.processSample (0, input.at (0, i));
 
             if (i >= blendsSettled)
+            {
                 ASSERT_EQ (output.at (0, i), filtered) << i;
+            }
         }
     }
 }
 
-TEST (Decimation, PreparingAgainKeepsTheHeldValuesAndRestartsTheCount)
+TEST (Decimation, PreparingAgainClearsTheHeldValuesAndRestartsTheCount)
 {
     Tarvel::Decimation<float> decimation;
     decimation.setup (192000.0, 512, 2, 0); // a hold length of 4
 
     const auto first = countingInput (2, 10);
     const auto before = DspTest::runInBlocks (decimation, first, { 10 });
-    const auto lastHeld0 = before.at (0, 9);
-    const auto lastHeld1 = before.at (1, 9);
-    ASSERT_EQ (lastHeld0, first.at (0, 7)); // refreshed on indices 3 and 7
+    ASSERT_EQ (before.at (0, 9), first.at (0, 7)); // refreshed on indices 3 and 7
 
     decimation.setup (192000.0, 512, 2, 0);
 
+    // As after the first preparation: 0 until the first refresh on index 3.
     const auto input = countingInput (2, 8);
     const auto after = DspTest::runInBlocks (decimation, input, { 8 });
-
-    for (int i = 0; i < 3; ++i)
-    {
-        EXPECT_EQ (after.at (0, i), lastHeld0);
-        EXPECT_EQ (after.at (1, i), lastHeld1);
-    }
-
-    EXPECT_EQ (after.at (0, 3), input.at (0, 3));
+    EXPECT_TRUE (after.sameBits (heldAt (input, { 3, 7 }, 0.0f)));
 }
 
 TEST (Decimation, ChannelZerosControlsDriveEveryChannelWithItsOwnState)

@@ -3,6 +3,7 @@
 
 #include "DspTestSignals.h"
 #include "support/AllocationCounter.h"
+#include "support/PlainChain.h"
 
 #include "dsp/Bitcrush.h"
 #include "dsp/Decimation.h"
@@ -119,35 +120,22 @@ TYPED_TEST (EveryBlock, SurvivesWildSamplesWithinItsBounds)
 
 namespace
 {
-// The same blocks with their caches switched off: every coefficient is recomputed
-// on every sample.
-struct PlainDecimation : Tarvel::Decimation<float>
-{
-    PlainDecimation() { skipUnchangedCutoffs = false; }
-};
-
-struct PlainBitcrush : Tarvel::Bitcrush<float>
-{
-    PlainBitcrush() { reuseUnchangedLevels = false; }
-};
-
-template <typename Fast, typename Plain>
+template <typename Block>
 void expectFastAndPlainAgree()
 {
-    static_assert (std::is_base_of_v<Fast, Plain>);
-
     // Ramping and settled stretches alike: targets move every twelfth block.
     const auto moveNowAndThen = [] (auto& effect, int block)
     { setTargets (effect, (float) ((block / 12 * 7) % 11) / 10.0f); };
     const auto input = DspTest::noise (2, 48000, 9);
 
-    Fast fast;
+    Block fast;
     fast.setup (sampleRate, maxBlock, 2, 0);
-    Plain plain;
+    Block plain;
+    PlainChain::recomputeEveryCoefficient (plain);
     plain.setup (sampleRate, maxBlock, 2, 0);
 
-    const auto fastOutput = DspTest::runInBlocks<Fast> (fast, input, { maxBlock, 100 }, moveNowAndThen);
-    const auto plainOutput = DspTest::runInBlocks<Fast> (plain, input, { maxBlock, 100 }, moveNowAndThen);
+    const auto fastOutput = DspTest::runInBlocks<Block> (fast, input, { maxBlock, 100 }, moveNowAndThen);
+    const auto plainOutput = DspTest::runInBlocks<Block> (plain, input, { maxBlock, 100 }, moveNowAndThen);
 
     EXPECT_FALSE (fastOutput.sameBits (input));
     EXPECT_TRUE (fastOutput.sameBits (plainOutput));
@@ -156,10 +144,10 @@ void expectFastAndPlainAgree()
 
 TEST (FastPath, DecimationSkipsOnlyCutoffsThatDidNotChange)
 {
-    expectFastAndPlainAgree<Tarvel::Decimation<float>, PlainDecimation>();
+    expectFastAndPlainAgree<Tarvel::Decimation<float>>();
 }
 
 TEST (FastPath, BitcrushRecomputesItsLevelsOnlyWhenTheDepthChanged)
 {
-    expectFastAndPlainAgree<Tarvel::Bitcrush<float>, PlainBitcrush>();
+    expectFastAndPlainAgree<Tarvel::Bitcrush<float>>();
 }

@@ -4,11 +4,13 @@
 
 #include "EditorTestKit.h"
 #include "support/MessagePump.h"
+#include "support/Watchdog.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <limits>
+#include <thread>
 
 using namespace EditorTestKit;
 
@@ -148,12 +150,66 @@ TEST (SliderController, OnlyADoubleClickOpensTheValueEditor)
     EXPECT_EQ (editor->getJustificationType(), juce::Justification::centred);
 }
 
-TEST (SliderController, TypedValuesSetTheParameter)
+/** The editor in a window on the virtual screen, where a control's value box takes the
+    keyboard focus and key presses reach it through the window, as a user's do. */
+class ValueBox : public testing::Test
+{
+protected:
+    ValueBox()
+    {
+        editor->addToDesktop (0);
+        editor->setVisible (true);
+    }
+
+    ~ValueBox() override
+    {
+        editor->removeFromDesktop();
+        closeEditor (processor, editor);
+    }
+
+    /** Opens the control's value box with the keyboard focus in it. Other test processes
+        on the same X server may take the focus at any time; only the message loop tells
+        JUCE so, hence the keys follow without pumping in between. */
+    juce::TextEditor* openWithFocus (SliderController& control)
+    {
+        auto* peer = editor->getPeer();
+
+        for (int attempt = 0; attempt < 20; ++attempt)
+        {
+            if (! MessagePump::runUntil ([peer] { peer->grabFocus(); return peer->isFocused(); }))
+                continue;
+
+            if (auto* box = openValueEditor (control); box != nullptr && box->hasKeyboardFocus (false))
+                return box;
+
+            control.valueLabel.hideEditor (true);
+        }
+
+        return nullptr;
+    }
+
+    void press (const juce::KeyPress& key)
+    {
+        editor->getPeer()->handleKeyPress (key);
+    }
+
+    void type (const juce::String& text)
+    {
+        for (auto character : text)
+            press (juce::KeyPress ((int) character, {}, character));
+    }
+
+    KrelmoxAudioProcessor processor;
+    std::unique_ptr<juce::AudioProcessorEditor> editor { openEditor (processor) };
+};
+
+TEST_F (ValueBox, TypedValuesSetTheParameter)
 {
     constexpr int focusLost = 0;
 
     struct Case
     {
+        float start;
         const char* typed;
         int key;
         float parameter;
@@ -161,44 +217,84 @@ TEST (SliderController, TypedValuesSetTheParameter)
     };
 
     const Case cases[] = {
-        { "12000", juce::KeyPress::returnKey, 12000.0f, "12000Hz" },
-        { "12000Hz", juce::KeyPress::returnKey, 12000.0f, "12000Hz" },
-        { "  7000.4", juce::KeyPress::returnKey, 7000.0f, "7000Hz" },
-        { "9000", focusLost, 9000.0f, "9000Hz" },
-        { "word", juce::KeyPress::returnKey, 20.0f, "20Hz" },
-        { "12000", juce::KeyPress::escapeKey, 48000.0f, "48000Hz" },
+        { 48000.0f, "12000", juce::KeyPress::returnKey, 12000.0f, "12000Hz" },
+        { 48000.0f, "12000Hz", juce::KeyPress::returnKey, 12000.0f, "12000Hz" },
+        { 48000.0f, "  7000.4", juce::KeyPress::returnKey, 7000.0f, "7000Hz" },
+        { 48000.0f, "9000", focusLost, 9000.0f, "9000Hz" },
+        { 48000.0f, "word", juce::KeyPress::returnKey, 20.0f, "20Hz" },
+        { 48000.0f, "12000", juce::KeyPress::escapeKey, 48000.0f, "48000Hz" },
         // No change of value, so nothing rewrites what was typed.
-        { "48000.0", juce::KeyPress::returnKey, 48000.0f, "48000.0" },
-        { "99999", juce::KeyPress::returnKey, 48000.0f, "99999" },
+        { 48000.0f, "48000.0", juce::KeyPress::returnKey, 48000.0f, "48000.0" },
+        { 48000.0f, "99999", juce::KeyPress::returnKey, 48000.0f, "99999" },
+        // Text that reads as not a number changes nothing; infinities clip.
+        { 12000.0f, "nan", juce::KeyPress::returnKey, 12000.0f, "nan" },
+        { 12000.0f, "NaN", juce::KeyPress::returnKey, 12000.0f, "NaN" },
+        { 12000.0f, "nanHz", focusLost, 12000.0f, "nanHz" },
+        { 12000.0f, "inf", juce::KeyPress::returnKey, 48000.0f, "48000Hz" },
+        { 12000.0f, "-inf", juce::KeyPress::returnKey, 20.0f, "20Hz" },
+        { 12000.0f, "1e999", juce::KeyPress::returnKey, 48000.0f, "48000Hz" },
+        { 12000.0f, "-1e999Hz", juce::KeyPress::returnKey, 20.0f, "20Hz" },
     };
+
+    // Today's JUCE loops in its message queue on a value that is not a number.
+    Watchdog watchdog ("typing into a value box", 60);
+
+    auto* control = findControl (*editor, "Sample Rate");
+    ASSERT_NE (control, nullptr);
+    auto* parameter = processor.apvts.getParameter ("sRate");
+    auto* other = childrenOfType<juce::ComboBox> (*editor).front();
 
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.typed);
-        BoundControl bound ("Sample Rate", "Hz", "sRate");
+        parameter->setValueNotifyingHost (parameter->convertTo0to1 (c.start));
+        control->valueLabel.setText (control->slider.getTextFromValue (c.start), juce::dontSendNotification);
 
-        auto* editor = openValueEditor (bound.control);
-        ASSERT_NE (editor, nullptr);
+        auto* box = openWithFocus (*control);
+        ASSERT_NE (box, nullptr) << "no keyboard focus";
+
+        // Over the old text, which the box selects when it opens.
+        type (c.typed);
 
         if (c.key == focusLost)
-        {
-            // A change while the label has no keyboard focus is how the label sees
-            // the focus go elsewhere.
-            editor->setText (c.typed, true);
-        }
+            other->grabKeyboardFocus();
         else
-        {
-            editor->setText (c.typed, false);
-            editor->keyPressed (juce::KeyPress (c.key));
-        }
+            press (juce::KeyPress (c.key));
 
-        MessagePump::runUntil ([&] { return bound.control.valueLabel.getText() == c.shown; }, 500);
+        MessagePump::runUntil ([&] { return control->valueLabel.getText() == c.shown; }, 2000);
         MessagePump::runFor (20);
 
-        EXPECT_EQ (bound.control.valueLabel.getCurrentTextEditor(), nullptr);
-        EXPECT_EQ (bound.processor.sRateParameter->load(), c.parameter);
-        EXPECT_EQ (bound.control.valueLabel.getText(), c.shown);
+        EXPECT_EQ (control->valueLabel.getCurrentTextEditor(), nullptr);
+        EXPECT_EQ (processor.sRateParameter->load(), c.parameter);
+        EXPECT_EQ (control->slider.getValue(), (double) c.parameter);
+        EXPECT_EQ (control->valueLabel.getText(), c.shown);
     }
+}
+
+TEST (SliderController, NotANumberFromTheHostLeavesKnobAndParameterAsTheyWere)
+{
+    KrelmoxAudioProcessor processor;
+    auto editor = openEditor (processor);
+    auto* mix = findControl (*editor, "Mix");
+    ASSERT_NE (mix, nullptr);
+
+    auto* parameter = processor.apvts.getParameter ("mix");
+    parameter->setValueNotifyingHost (0.5f);
+    ASSERT_TRUE (MessagePump::runUntil ([&] { return mix->valueLabel.getText() == "50%"; }, 500));
+
+    Watchdog watchdog ("a value that is not a number from the host", 60);
+
+    // Automation arrives on the audio thread.
+    std::thread automation ([parameter] { parameter->setValueNotifyingHost (std::numeric_limits<float>::quiet_NaN()); });
+    automation.join();
+    MessagePump::runFor (100);
+
+    EXPECT_EQ (processor.mixParameter->load(), 50.0f);
+    EXPECT_EQ (parameter->getValue(), 0.5f);
+    EXPECT_EQ (mix->slider.getValue(), 50.0);
+    EXPECT_EQ (mix->valueLabel.getText(), "50%");
+
+    closeEditor (processor, editor);
 }
 
 TEST (SliderController, LabelsSitAboveAndBelowTheKnob)

@@ -60,6 +60,39 @@ namespace
     }
 
     const char* const holyCrunchValues = "bits=1.399999976158142 env=0.0 mix=100.0 range=85.0 sRate=5516.0";
+
+    /** The five parameters as the host holds them, each put in words by the plug-in. */
+    juce::String hostViewOf (juce::AudioPluginInstance& instance)
+    {
+        juce::StringArray texts;
+
+        for (const auto* name : { "Sample Rate", "Bits", "Envelope", "Range Boost", "Mix" })
+            texts.add (HostedZorvane::findParameter (instance, name)->getCurrentValueAsText());
+
+        return texts.joinIntoString (" ");
+    }
+
+    // Program 1, "10-bit Commandments": every value differs from "Init".
+    const char* const tenBitHostView = "5000 10.0 50 100 80";
+    const char* const tenBitValues = "bits=10.0 env=50.0 mix=80.0 range=100.0 sRate=5000.0";
+
+    /** The plug-in's window, embedded in a host window on screen, so that the plug-in
+        runs its messages on the host's thread as it does inside a DAW. */
+    std::unique_ptr<juce::AudioProcessorEditor> openEditor (juce::AudioPluginInstance& instance)
+    {
+        std::unique_ptr<juce::AudioProcessorEditor> editor (instance.createEditorIfNeeded());
+
+        if (editor == nullptr)
+        {
+            ADD_FAILURE() << "no editor";
+            return editor;
+        }
+
+        editor->addToDesktop (0);
+        editor->setVisible (true);
+        EXPECT_TRUE (MessagePump::runUntil ([&] { return editor->getNumChildComponents() > 0; })) << "the plug-in's view was not attached";
+        return editor;
+    }
 }
 
 TEST (HostPrograms, ProgramListIsFactoryPresetsWithElevenNames)
@@ -70,7 +103,7 @@ TEST (HostPrograms, ProgramListIsFactoryPresetsWithElevenNames)
 
     ASSERT_EQ (plugin->getNumPrograms(), 11);
     for (int i = 0; i < 11; ++i)
-        EXPECT_EQ (plugin->getProgramName (i), FactoryPrograms::names[i]);
+        EXPECT_EQ (plugin->getProgramName (i), FactoryPrograms::programs[i].name);
 
     struct ComponentOf : juce::ExtensionsVisitor
     {
@@ -96,7 +129,7 @@ TEST (HostPrograms, ProgramListIsFactoryPresetsWithElevenNames)
     {
         Steinberg::Vst::String128 name {};
         ASSERT_EQ (units->getProgramName (list.id, i, name), Steinberg::kResultOk);
-        EXPECT_EQ (toString (name), FactoryPrograms::names[i]);
+        EXPECT_EQ (toString (name), FactoryPrograms::programs[i].name);
     }
 
     units->release();
@@ -116,6 +149,63 @@ TEST (HostPrograms, SelectingProgramFiveGivesHolyCrunch)
     plugin->setCurrentProgram (0);
     EXPECT_EQ (presetNameOf (*plugin), "Init");
     EXPECT_EQ (storedValuesOf (*plugin), "bits=16.0 env=0.0 mix=100.0 range=0.0 sRate=48000.0");
+}
+
+TEST (HostPrograms, TheHostLearnsEveryValueOfTheProgramItSelects)
+{
+    for (const auto withEditor : { false, true })
+    {
+        SCOPED_TRACE (withEditor ? "editor open" : "no editor");
+
+        HostedZorvane host;
+        auto plugin = host.createInstance();
+        ASSERT_NE (plugin, nullptr);
+
+        std::unique_ptr<juce::AudioProcessorEditor> editor;
+
+        if (withEditor)
+            editor = openEditor (*plugin);
+
+        // No audio runs, so nothing but the controller can tell the host.
+        plugin->setCurrentProgram (1);
+
+        EXPECT_TRUE (MessagePump::runUntil ([&] { return hostViewOf (*plugin) == tenBitHostView; }, 1000)) << hostViewOf (*plugin);
+        EXPECT_EQ (storedValuesOf (*plugin), tenBitValues);
+
+        if (editor != nullptr)
+        {
+            plugin->editorBeingDeleted (editor.get());
+            editor.reset();
+        }
+    }
+}
+
+TEST (HostPrograms, HostEditsAfterAProgramChangeSurviveTheNextBlocks)
+{
+    HostedZorvane host;
+    auto plugin = host.createInstance();
+    ASSERT_NE (plugin, nullptr);
+    plugin->prepareToPlay (48000.0, 512);
+
+    plugin->setCurrentProgram (1);
+    HostedZorvane::findParameter (*plugin, "Mix")->setValueNotifyingHost (0.3f);
+
+    // Blocks carry the host's changes to the plug-in and the plug-in's back to the host;
+    // none of them may undo the host's edit with a value of the program.
+    juce::AudioBuffer<float> block (2, 512);
+    juce::MidiBuffer midi;
+
+    for (int i = 0; i < 4; ++i)
+    {
+        block.clear();
+        plugin->processBlock (block, midi);
+        MessagePump::runFor (50);
+    }
+
+    EXPECT_EQ (storedValuesOf (*plugin), "bits=10.0 env=50.0 mix=30.0 range=100.0 sRate=5000.0");
+    EXPECT_EQ (hostViewOf (*plugin), "5000 10.0 50 100 30");
+
+    plugin->releaseResources();
 }
 
 //==============================================================================

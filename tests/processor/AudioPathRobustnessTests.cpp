@@ -1,13 +1,14 @@
 // The audio path as imperfect hosts and the real-time thread meet it: which preparation
 // loads "Init", blocks split in any way, blocks longer or wider than prepared, blocks
-// without samples, non-finite input, allocations, denormals, and the shortcuts of the
-// DSP blocks against the plain chain.
+// without samples, non-finite and huge input, allocations, denormals, and the shortcuts
+// of the DSP blocks against the plain chain.
 
 #include "AudioPathFixture.h"
 #include "PresetFixtures.h"
 #include "support/AllocationCounter.h"
 
 #include <limits>
+#include <tuple>
 
 using namespace AudioPath;
 
@@ -230,38 +231,74 @@ TEST (AudioPathBlocks, ABlockWithoutSamplesAdvancesNothingAndPublishesTheStageVa
 }
 
 //==============================================================================
-TEST (AudioPathRealTime, NonFiniteInputDoesNoHarm)
+TEST (AudioPathRealTime, HostileSamplesAreTakenAsSilenceAndLeaveNoTraceAfterAPreparation)
 {
-    const float values[] = {
-        std::numeric_limits<float>::quiet_NaN(),
-        std::numeric_limits<float>::infinity(),
-        -std::numeric_limits<float>::infinity(),
-        std::numeric_limits<float>::max(),
-        std::numeric_limits<float>::denorm_min(),
+    using Limits = std::numeric_limits<float>;
+
+    // Beyond about 1.8e19 a sample's square overflows the RMS detectors.
+    const float hostile[] = { Limits::quiet_NaN(), Limits::infinity(), -Limits::infinity(), Limits::max(), -1.0e20f, Limits::denorm_min() };
+
+    struct Case
+    {
+        double hostRate;
+        float sRate;
     };
 
-    for (auto value : values)
+    // The first hold after a preparation is longer than one sample at 48 kHz with a rate
+    // below it, and at 96 kHz with any rate.
+    const Case cases[] = { { 48000.0, 48000.0f }, { 48000.0, 12000.0f }, { 96000.0, 48000.0f }, { 96000.0, 700.0f } };
+
+    const auto clean = sine (2, 4096, 330.0, 0.5f);
+
+    for (auto value : hostile)
     {
-        SCOPED_TRACE (value);
+        auto input = clean;
+        auto silenced = clean;
 
-        for (auto rate : { 48000.0f, 700.0f })
-        {
-            Rig rig;
-            apply (rig.processor, { rate, 3.7f, 100.0f, 100.0f, 50.0f });
+        // A lone sample on each channel, and a burst on one.
+        for (auto [channel, from, to] : { std::tuple { 0, 1000, 1001 }, { 1, 1500, 1501 }, { 0, 2000, 2100 } })
+            for (int i = from; i < to; ++i)
+            {
+                input.setSample (channel, i, value);
+                silenced.setSample (channel, i, 0.0f);
+            }
 
-            auto input = sine (2, 4096, 330.0, 0.5f);
-            input.setSample (0, 1000, value);
-            input.setSample (1, 1500, value);
-            for (int i = 2000; i < 2100; ++i)
-                input.setSample (0, i, value);
+        for (const auto& c : cases)
+            for (auto mix : { 0.0f, 50.0f, 100.0f })
+            {
+                SCOPED_TRACE (testing::Message() << value << " at " << c.hostRate << " Hz, rate " << c.sRate << ", mix " << mix);
+                const Settings settings { c.sRate, 3.7f, 100.0f, 100.0f, mix };
 
-            rig.run (input);
+                Rig rig (2, c.hostRate);
+                apply (rig.processor, settings);
+                const auto output = rig.processed (input);
 
-            const auto published = Published::of (rig.processor);
-            EXPECT_EQ (published.decimRate, rig.processor.decimRateShown.load());
-            EXPECT_TRUE (std::isfinite (published.decimRate) && std::isfinite (published.bits) && std::isfinite (published.mix));
-            EXPECT_TRUE (std::isfinite (published.range) && std::isfinite (published.env));
-        }
+                Rig reference (2, c.hostRate);
+                apply (reference.processor, settings);
+                const auto expected = reference.processed (silenced);
+
+                // Compared as values, so that a NaN fails and a denormal, read as zero,
+                // may leave a zero of the other sign.
+                for (int ch = 0; ch < 2; ++ch)
+                {
+                    for (int i = 0; i < output.getNumSamples(); ++i)
+                    {
+                        ASSERT_EQ (output.getSample (ch, i), expected.getSample (ch, i)) << "channel " << ch << ", sample " << i;
+                    }
+                }
+
+                // Fully dry, every other sample is the input itself.
+                if (mix == 0.0f)
+                {
+                    EXPECT_TRUE (sameBits (output, silenced));
+                }
+
+                // Prepared again, it sounds as a processor that never heard any of it.
+                rig.prepare();
+                Rig fresh (2, c.hostRate);
+                apply (fresh.processor, settings);
+                EXPECT_TRUE (sameBits (rig.processed (clean), fresh.processed (clean)));
+            }
     }
 }
 

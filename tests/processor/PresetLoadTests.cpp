@@ -2,6 +2,7 @@
 // presets from the files below the user preset folder.
 
 #include "PresetFixtures.h"
+#include "support/FactoryPrograms.h"
 
 #include "BinaryData.h"
 
@@ -16,25 +17,15 @@ using UserPresetNames = CleanHome;
 
 namespace
 {
-    struct FactoryPreset
+    Values valuesOfProgram (const juce::String& name)
     {
-        const char* name;
-        Values values;
-    };
+        for (const auto& p : FactoryPrograms::programs)
+            if (name == p.name)
+                return { p.bits, p.env, p.mix, p.range, p.sRate };
 
-    const FactoryPreset factoryPresets[] = {
-        { "Holy Crunch", { 1.4f, 0.0f, 100.0f, 85.0f, 5516.0f } },
-        { "10-bit Commandments", { 10.0f, 50.0f, 80.0f, 100.0f, 5000.0f } },
-        { "Passoverride", { 1.5f, 0.0f, 100.0f, 50.0f, 18000.0f } },
-        { "Parallel Saviour Squash", { 1.3f, 100.0f, 50.0f, 100.0f, 48000.0f } },
-        { "Hop-ocalypse", { 1.0f, 0.0f, 100.0f, 100.0f, 10000.0f } },
-        { "Cyber Hop", { 16.0f, 50.0f, 75.0f, 50.0f, 1000.0f } },
-        { "Eggsorcism", { 6.6f, 25.0f, 100.0f, 100.0f, 6666.0f } },
-        { "Crisp Haremonics", { 4.0f, 5.0f, 100.0f, 50.0f, 2800.0f } },
-        { "Resurreggtion", { 1.8f, 50.0f, 100.0f, 100.0f, 24000.0f } },
-        { "Vintage Sampler Eggulator", { 12.0f, 0.0f, 100.0f, 25.0f, 12000.0f } },
-        { "Init", { 16.0f, 0.0f, 100.0f, 0.0f, 48000.0f } },
-    };
+        ADD_FAILURE() << "no factory program " << name;
+        return {};
+    }
 
     const Values userValues { 2.5f, 12.0f, 64.0f, 30.0f, 9000.0f };
     const Values otherUserValues { 8.0f, 90.0f, 10.0f, 70.0f, 300.0f };
@@ -44,14 +35,14 @@ TEST_F (FactoryPresetLoad, EveryFactoryPresetSetsItsValuesAndName)
 {
     KrelmoxAudioProcessor processor;
 
-    for (const auto& preset : factoryPresets)
+    for (const auto& preset : FactoryPrograms::programs)
     {
         SCOPED_TRACE (preset.name);
         setOddValues (processor);
 
         processor.loadPreset (preset.name, false);
 
-        EXPECT_EQ (valuesOf (processor), preset.values);
+        EXPECT_EQ (valuesOf (processor), (Values { preset.bits, preset.env, preset.mix, preset.range, preset.sRate }));
         EXPECT_EQ (processor.presetName.toString(), preset.name);
     }
 }
@@ -97,7 +88,7 @@ TEST_F (FactoryPresetLoad, TheEmptyNameStopsAtTheLicenceText)
 
     processor.loadPreset ("", false);
 
-    EXPECT_EQ (valuesOf (processor), factoryPresets[0].values);
+    EXPECT_EQ (valuesOf (processor), valuesOfProgram ("Holy Crunch"));
     EXPECT_EQ (processor.presetName.toString(), "");
 }
 
@@ -108,7 +99,7 @@ TEST_F (FactoryPresetLoad, IgnoresUserFilesOfTheSameName)
 
     processor.loadPreset ("Holy Crunch", false);
 
-    EXPECT_EQ (valuesOf (processor), factoryPresets[0].values);
+    EXPECT_EQ (valuesOf (processor), valuesOfProgram ("Holy Crunch"));
 }
 
 TEST_F (FactoryPresetLoad, ResourceTableHoldsEveryMenuName)

@@ -7,6 +7,9 @@
 #include "support/AllocationCounter.h"
 #include "support/MessagePump.h"
 
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
 #include <thread>
 
 using namespace PresetFixtures;
@@ -16,28 +19,67 @@ using PresetNameAcrossThreads = CleanHome;
 
 namespace
 {
+    // JUCE guards the message thread's id with a private mutex, which the message thread
+    // takes whenever it asks whether it is the message thread. Reached here (an explicit
+    // instantiation may name a private member) so a test can hold it.
+    using MessageManagerMutex = std::mutex juce::MessageManager::*;
+    MessageManagerMutex messageThreadIdMutex();
+
+    template <MessageManagerMutex member>
+    struct ReachMessageThreadIdMutex
+    {
+        friend MessageManagerMutex messageThreadIdMutex() { return member; }
+    };
+
+    template struct ReachMessageThreadIdMutex<&juce::MessageManager::messageThreadIdMutex>;
+
     void nudge (KrelmoxAudioProcessor& processor, const char* id = "env")
     {
         auto* p = processor.apvts.getParameter (id);
         p->setValueNotifyingHost (p->getValue() > 0.5f ? 0.25f : 0.75f);
     }
 
-    /** Changes a parameter on a thread of its own, as host automation does, and
-        returns the number of heap allocations that thread made while doing it. */
-    std::size_t nudgeFromAnotherThread (KrelmoxAudioProcessor& processor)
+    struct Automation
+    {
+        std::size_t allocations = 0;
+        bool finishedWhileTheMessageThreadIdWasLocked = false;
+    };
+
+    /** Changes a parameter on a thread of its own, as host automation does, while the
+        mutex around the message thread's id is held, as the message thread holds it for
+        a moment now and then. An audio thread must neither allocate nor wait for it. */
+    Automation nudgeFromAnotherThread (KrelmoxAudioProcessor& processor)
     {
         auto* parameter = processor.apvts.getParameter ("range");
-        std::size_t allocations = 0;
+        Automation result;
+
+        std::mutex doneLock;
+        std::condition_variable doneChanged;
+        bool done = false;
+
+        std::unique_lock<std::mutex> idLock (juce::MessageManager::getInstance()->*messageThreadIdMutex());
 
         std::thread automation ([&]
         {
-            const AllocationCounter counter;
-            parameter->setValueNotifyingHost (0.6f);
-            allocations = counter.count();
+            {
+                const AllocationCounter counter;
+                parameter->setValueNotifyingHost (0.6f);
+                result.allocations = counter.count();
+            }
+
+            const std::lock_guard<std::mutex> lock (doneLock);
+            done = true;
+            doneChanged.notify_one();
         });
 
+        {
+            std::unique_lock<std::mutex> lock (doneLock);
+            result.finishedWhileTheMessageThreadIdWasLocked = doneChanged.wait_for (lock, std::chrono::seconds (2), [&] { return done; });
+        }
+
+        idLock.unlock();
         automation.join();
-        return allocations;
+        return result;
     }
 
     juce::String nameOf (KrelmoxAudioProcessor& processor) { return processor.presetName.toString(); }
@@ -114,13 +156,15 @@ TEST_F (PresetNameMark, ALoadIsNotAnEditOfTheNewPreset)
 }
 
 //==============================================================================
-TEST_F (PresetNameAcrossThreads, OtherThreadOnlySetsTheFlagWithoutAllocating)
+TEST_F (PresetNameAcrossThreads, OtherThreadOnlySetsTheFlagWithoutAllocatingOrLocking)
 {
     KrelmoxAudioProcessor processor;
     processor.loadPreset ("Holy Crunch", false);
     endGracePeriod (processor);
 
-    EXPECT_EQ (nudgeFromAnotherThread (processor), 0u);
+    const auto automation = nudgeFromAnotherThread (processor);
+    EXPECT_EQ (automation.allocations, 0u);
+    EXPECT_TRUE (automation.finishedWhileTheMessageThreadIdWasLocked);
 
     EXPECT_TRUE (processor.parameterChangePending.load());
     EXPECT_EQ (nameOf (processor), "Holy Crunch");
@@ -146,7 +190,7 @@ TEST_F (PresetNameAcrossThreads, WithinTheGracePeriodNothingIsRecorded)
     KrelmoxAudioProcessor processor;
     processor.loadPreset ("Holy Crunch", false);
 
-    EXPECT_EQ (nudgeFromAnotherThread (processor), 0u);
+    EXPECT_EQ (nudgeFromAnotherThread (processor).allocations, 0u);
 
     EXPECT_FALSE (processor.parameterChangePending.load());
     MessagePump::runFor (250);

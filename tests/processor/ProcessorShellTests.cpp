@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <limits>
+
 namespace
 {
     juce::AudioProcessor::BusesLayout layout (const juce::AudioChannelSet& in, const juce::AudioChannelSet& out)
@@ -74,6 +77,94 @@ TEST (ProcessorShell, ParameterPointersPointAtTheRawValues)
     EXPECT_EQ (processor.envParameter, processor.apvts.getRawParameterValue ("env"));
     EXPECT_EQ (processor.rangeParameter, processor.apvts.getRawParameterValue ("range"));
     EXPECT_EQ (processor.mixParameter, processor.apvts.getRawParameterValue ("mix"));
+}
+
+TEST (ProcessorShell, NoRouteLeavesNotANumberInAParameter)
+{
+    const auto nan = std::numeric_limits<float>::quiet_NaN();
+
+    struct Route
+    {
+        const char* name;
+        std::function<void (juce::AudioParameterFloat&, juce::AudioProcessorValueTreeState&)> apply;
+    };
+
+    const Route routes[] = {
+        { "host's normalised value", [nan] (auto& p, auto&) { p.setValueNotifyingHost (nan); } },
+        { "text", [] (auto& p, auto&) { p.setValueNotifyingHost (static_cast<juce::RangedAudioParameter&> (p).getValueForText ("nan")); } },
+        { "value in parameter units", [nan] (auto& p, auto&) { p.setValueNotifyingHost (p.convertTo0to1 (nan)); } },
+        { "assignment", [nan] (auto& p, auto&) { p = nan; } },
+        { "value of the state tree", [nan] (auto& p, auto& state) { state.getParameterAsValue (p.getParameterID()) = nan; } },
+    };
+
+    KrelmoxAudioProcessor processor;
+
+    for (auto* base : processor.getParameters())
+    {
+        auto& p = dynamic_cast<juce::AudioParameterFloat&> (*base);
+        auto* raw = processor.apvts.getRawParameterValue (p.getParameterID());
+        p.setValueNotifyingHost (0.37f);
+        const auto held = p.get();
+
+        for (const auto& route : routes)
+        {
+            SCOPED_TRACE (p.getParameterID() + ", " + route.name);
+            route.apply (p, processor.apvts);
+
+            EXPECT_EQ (p.get(), held);
+            EXPECT_EQ (raw->load(), held);
+            EXPECT_EQ (static_cast<juce::RangedAudioParameter&> (p).getValue(), p.convertTo0to1 (held));
+            EXPECT_EQ (p.convertFrom0to1 (nan), held);
+        }
+
+        // Infinities clip to the ends, as other large numbers do.
+        const std::pair<float, float> infinities[] = {
+            { std::numeric_limits<float>::infinity(), p.range.end },
+            { -std::numeric_limits<float>::infinity(), p.range.start },
+        };
+
+        for (const auto& [value, end] : infinities)
+        {
+            SCOPED_TRACE (p.getParameterID() + " " + juce::String (value));
+            p.setValueNotifyingHost (value);
+            EXPECT_EQ (p.get(), end);
+            p = value;
+            EXPECT_EQ (p.get(), end);
+            EXPECT_EQ (raw->load(), end);
+        }
+    }
+}
+
+TEST (ProcessorShell, NumbersConvertAsWithJUCEsOwnParameter)
+{
+    KrelmoxAudioProcessor processor;
+    const float inf = std::numeric_limits<float>::infinity();
+
+    for (auto* base : processor.getParameters())
+    {
+        const auto& p = dynamic_cast<const juce::AudioParameterFloat&> (*base);
+        SCOPED_TRACE (p.getParameterID());
+
+        const juce::NormalisableRange<float> range (p.range.start, p.range.end, p.range.interval, p.range.skew);
+        const juce::AudioParameterFloat plain (juce::ParameterID (p.getParameterID(), 1), p.getName (100), range, p.get());
+
+        for (int i = -200; i <= 1200; ++i)
+        {
+            const auto normalised = (float) i / 1000.0f;
+            const auto value = p.range.start + (p.range.end - p.range.start) * normalised;
+
+            EXPECT_EQ (p.convertFrom0to1 (normalised), plain.convertFrom0to1 (normalised)) << normalised;
+            EXPECT_EQ (p.convertTo0to1 (value), plain.convertTo0to1 (value)) << value;
+            EXPECT_EQ (p.getNormalisableRange().snapToLegalValue (value), range.snapToLegalValue (value)) << value;
+        }
+
+        for (const auto value : { inf, -inf, std::numeric_limits<float>::max(), std::numeric_limits<float>::lowest(),
+                                  std::numeric_limits<float>::denorm_min() })
+        {
+            EXPECT_EQ (p.convertTo0to1 (value), plain.convertTo0to1 (value)) << value;
+            EXPECT_EQ (p.convertFrom0to1 (value), plain.convertFrom0to1 (value)) << value;
+        }
+    }
 }
 
 TEST (ProcessorShell, HostTextsUseTheParameterInterval)

@@ -17,8 +17,8 @@ TEST_F (HostPrograms, ElevenFactoryProgramsInMenuOrder)
 
     for (int i = 0; i < 11; ++i)
     {
-        EXPECT_EQ (processor.getProgramName (i), FactoryPrograms::names[i]);
-        EXPECT_EQ (processor.programNames[i], FactoryPrograms::names[i]);
+        EXPECT_EQ (processor.getProgramName (i), FactoryPrograms::programs[i].name);
+        EXPECT_EQ (processor.programNames[i], FactoryPrograms::programs[i].name);
     }
 
     for (const int outOfRange : { -1, 11, 1000 })
@@ -31,12 +31,12 @@ TEST_F (HostPrograms, SettingAProgramLoadsItsFactoryPreset)
 
     for (int i = 0; i < 11; ++i)
     {
-        SCOPED_TRACE (FactoryPrograms::names[i]);
+        SCOPED_TRACE (FactoryPrograms::programs[i].name);
         setOddValues (processor);
 
         processor.setCurrentProgram (i);
 
-        EXPECT_EQ (processor.presetName.toString(), FactoryPrograms::names[i]);
+        EXPECT_EQ (processor.presetName.toString(), FactoryPrograms::programs[i].name);
         EXPECT_EQ (processor.getCurrentProgram(), i);
         EXPECT_NE (valuesOf (processor), oddValues);
     }

@@ -1,10 +1,12 @@
 #pragma once
 
-#include "processor/PluginProcessor.h"
+#include "dsp/Bitcrush.h"
+#include "dsp/Decimation.h"
 
-/** Turns off the processor's shortcuts that keep coefficients while their controls stay
-    put, so every coefficient is derived again on every sample: the plain chain that the
-    fast one must match bit for bit, and the reference its speed is measured against. */
+/** The one place that turns off the shortcuts by which the audio path keeps what its
+    controls did not change, so every coefficient is derived again on every sample: the
+    plain chain that the fast one must match bit for bit, and the reference its speed is
+    measured against. Needs only the DSP blocks, so the DSP tests can use it too. */
 namespace PlainChain
 {
     namespace Detail
@@ -20,16 +22,23 @@ namespace PlainChain
             static void use (Tarvel::Bitcrush<float>& block) { block.*(&Bitcrush::reuseUnchangedLevels) = false; }
         };
 
-        struct Processor : KrelmoxAudioProcessor
+        template <typename Processor>
+        struct Chain : Processor
         {
-            static void use (KrelmoxAudioProcessor& processor) { processor.*(&Processor::readRestingAmountsOnce) = false; }
+            static void use (Processor& processor) { processor.*(&Chain::readRestingAmountsOnce) = false; }
         };
     } // namespace Detail
 
-    inline void recomputeEveryCoefficient (KrelmoxAudioProcessor& processor)
+    inline void recomputeEveryCoefficient (Tarvel::Decimation<float>& block) { Detail::Decimation::use (block); }
+    inline void recomputeEveryCoefficient (Tarvel::Bitcrush<float>& block) { Detail::Bitcrush::use (block); }
+
+    /** The processor's whole chain: its blocks and its own amounts. A template, so that
+        this header needs no processor. */
+    template <typename Processor>
+    void recomputeEveryCoefficient (Processor& processor)
     {
-        Detail::Decimation::use (processor.decimation);
-        Detail::Bitcrush::use (processor.bitcrush);
-        Detail::Processor::use (processor);
+        recomputeEveryCoefficient (processor.decimation);
+        recomputeEveryCoefficient (processor.bitcrush);
+        Detail::Chain<Processor>::use (processor);
     }
 } // namespace PlainChain
