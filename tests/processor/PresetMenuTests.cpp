@@ -5,6 +5,8 @@
 
 #include "support/MessagePump.h"
 
+#include <cstdio>
+
 using namespace PresetFixtures;
 
 using PresetMenu = CleanHome;
@@ -146,6 +148,26 @@ TEST_F (PresetMenu, LinksBackIntoTheFolderListEachPresetOnce)
     BoxedProcessor p;
 
     EXPECT_EQ (p.menuLines().joinIntoString ("|"), factoryPart() + "|User/|User/12 Warm|User/Drums/|User/Drums/13 Kick");
+}
+
+TEST_F (PresetMenu, FileNamesThatAreNotUtf8ArePassedOver)
+{
+    // JUCE's own listing overruns a string buffer on such a name.
+    writePreset (userPresets(), "Warm", userValues);
+
+    for (const auto* name : { "\xcc\xc0\x87\xc0\xc1\x9d\xff\xff.zorvanePreset", "Sub\xa2\x9a" })
+    {
+        const auto path = userPresets().getFullPathName().toStdString() + "/" + name;
+        auto* file = std::fopen (path.c_str(), "wb");
+        ASSERT_NE (file, nullptr);
+        std::fclose (file);
+    }
+
+    BoxedProcessor p;
+    EXPECT_EQ (p.menuLines().joinIntoString ("|"), factoryPart() + "|User/|User/12 Warm");
+
+    p.processor.loadPreset ("Warm", true);
+    EXPECT_EQ (valuesOf (p.processor), userValues);
 }
 
 TEST_F (PresetMenu, RebuildingDoesNotDuplicateEntries)
