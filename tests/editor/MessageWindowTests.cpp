@@ -165,9 +165,13 @@ protected:
         });
     }
 
-    /** Opens a window in the order the editor's callers use. */
+    /** Opens a window in the order the editor's callers use, over an editor on screen
+        as a click in it needs. */
     void open (Form form)
     {
+        if (! backdrop.isOnDesktop())
+            showBackdrop();
+
         auto* w = new MessageWindow();
 
         auto* callback = juce::ModalCallbackFunction::create ([this] (int result)
@@ -459,6 +463,8 @@ TEST_F (MessageWindowTest, ClosingTheEditorWhileOpenAnswersCancelAndDeletesTheWi
 {
     auto editor = std::make_unique<Backdrop>();
     editor->setSize (555, 555);
+    editor->addToDesktop (0);
+    editor->setVisible (true);
 
     auto* w = new MessageWindow();
     auto* callback = juce::ModalCallbackFunction::create ([this] (int result) { answers.push_back (result); });

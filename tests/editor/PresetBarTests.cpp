@@ -767,6 +767,7 @@ TEST_F (PresetBar, ClosingTheWindowWithADialogOpenOrAClickPendingIsHarmless)
 
         {
             Bar bar ("Warm");
+            bar.showOnScreen();
             bar.click (button);
             ASSERT_NE (bar.dialog(), nullptr);
             closeEditor (bar.processor, bar.editor);
@@ -777,6 +778,7 @@ TEST_F (PresetBar, ClosingTheWindowWithADialogOpenOrAClickPendingIsHarmless)
         {
             // The click is still in the queue when the window goes.
             Bar bar ("Warm");
+            bar.showOnScreen();
             bar.button (button).triggerClick();
             closeEditor (bar.processor, bar.editor);
             ASSERT_TRUE (MessagePump::deliverPosted());

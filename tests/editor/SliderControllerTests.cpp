@@ -143,7 +143,10 @@ TEST (SliderController, KnobLabelAndParameterFollowEachOther)
 
 TEST (SliderController, OnlyADoubleClickOpensTheValueEditor)
 {
+    // On screen, as only a shown label can be clicked (the editor takes the focus).
     BoundControl bound ("Sample Rate", "Hz", "sRate");
+    bound.control.addToDesktop (0);
+    bound.control.setVisible (true);
     auto& label = bound.control.valueLabel;
 
     static_cast<juce::Component&> (label).mouseUp (mouseAt (label, { 10.0f, 5.0f }, 1, { 10.0f, 5.0f }));

@@ -17,12 +17,14 @@ namespace
     const Values warmValues { 6.5f, 20.0f, 80.0f, 40.0f, 11025.0f };
 
     /** A preset manager with a shared combo box, as an open editor leaves it, and a
-        plain component in the editor's place. */
+        plain component on screen in the editor's place. */
     struct Deletion
     {
         Deletion()
         {
             parent.setSize (555, 555);
+            parent.addToDesktop (0);
+            parent.setVisible (true);
             processor->presetBox = box;
             processor->populatePresets();
             processor->startTimer (100);
@@ -243,6 +245,8 @@ TEST_F (PresetDeletion, AnAnswerArrivingAfterThePresetManagerIsGoneDoesNothing)
 
     juce::Component parent;
     parent.setSize (555, 555);
+    parent.addToDesktop (0);
+    parent.setVisible (true);
 
     auto processor = std::make_unique<KrelmoxAudioProcessor>();
     processor->presetName = "Warm";
