@@ -27,6 +27,10 @@ void Decimation<SampleType>::setup (double sampleRate, int blockSize, int numCha
     holdCounters.assign (channels, SampleType (0));
     heldValues.assign (channels, SampleType (0));
 
+    // JUCE's filters need a channel; without one no sample is ever filtered.
+    if (numChannels < 1)
+        return;
+
     // Replaced before the first sample is filtered; it only has to be valid.
     const auto startingCutoff = (SampleType) (sampleRate * 0.5 > 24000.0 ? 23999.0 : sampleRate * 0.5 - 1.0);
 

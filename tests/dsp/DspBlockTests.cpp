@@ -12,6 +12,8 @@
 #include <gtest/gtest.h>
 
 #include <limits>
+#include <string>
+#include <type_traits>
 
 using DspTest::Channels;
 
@@ -46,7 +48,22 @@ class EveryBlock : public testing::Test
 };
 
 using Blocks = testing::Types<Tarvel::Decimation<float>, Tarvel::Bitcrush<float>, Tarvel::Mix<float>>;
-TYPED_TEST_SUITE (EveryBlock, Blocks);
+
+struct BlockNames
+{
+    template <typename Effect>
+    static std::string GetName (int)
+    {
+        if constexpr (std::is_same_v<Effect, Tarvel::Decimation<float>>)
+            return "Decimation";
+        else if constexpr (std::is_same_v<Effect, Tarvel::Bitcrush<float>>)
+            return "Bitcrush";
+        else
+            return "Mix";
+    }
+};
+
+TYPED_TEST_SUITE (EveryBlock, Blocks, BlockNames);
 } // namespace
 
 TYPED_TEST (EveryBlock, GivesTheSameBitsHoweverTheSignalIsSplitIntoBlocks)
