@@ -1,10 +1,29 @@
 #include "Bitcrush.h"
 
 #include <cmath>
+#include <cstring>
 #include <limits>
 
 namespace Tarvel
 {
+namespace
+{
+    template <typename T>
+    bool sameBits (const T& a, const T& b)
+    {
+        return std::memcmp (&a, &b, sizeof (T)) == 0;
+    }
+
+    /** Two ramps that hold the same bits take the same steps. */
+    template <typename SampleType>
+    bool sameRamp (const SmoothedValue<SampleType>& a, const SmoothedValue<SampleType>& b)
+    {
+        return sameBits (a.currentValue, b.currentValue) && sameBits (a.targetValue, b.targetValue)
+               && sameBits (a.stepSize, b.stepSize) && sameBits (a.rampSeconds, b.rampSeconds)
+               && a.countdown == b.countdown && sameBits (a.sampleRate, b.sampleRate);
+    }
+} // namespace
+
 template <typename SampleType>
 void Bitcrush<SampleType>::setup (double sampleRate, int, int numChannels, int numModulators)
 {
@@ -16,34 +35,127 @@ void Bitcrush<SampleType>::setup (double sampleRate, int, int numChannels, int n
 template <typename SampleType>
 void Bitcrush<SampleType>::processAudio (AudioBufferInfo<SampleType>& info)
 {
-    if (info.channelPointers.empty() || info.numSamples < 1)
+    const auto numChannels = info.channelPointers.size();
+
+    if (numChannels == 0 || info.numSamples < 1)
         return;
 
-    for (std::size_t c = 0; c < info.channelPointers.size(); ++c)
+    if (useShortcuts && depthsMoveAlike (numChannels))
+    {
+        processAlike (info);
+        return;
+    }
+
+    for (std::size_t c = 0; c < numChannels; ++c)
     {
         auto* samples = info.channelPointers[c];
 
         for (int i = 0; i < info.numSamples; ++i)
-        {
-            const auto bits = bitDepth.getNextModulatedParameterValue ((int) c, i);
-
-            // A NaN depth never compares equal, so it is never taken from the cache.
-            if (! (reuseUnchangedLevels && bits == levelsBits))
-            {
-                levelsBits = bits;
-                levels = makeLevels (bits);
-            }
-
-            samples[i] = quantise (samples[i], levels);
-        }
+            samples[i] = quantise (samples[i], levelsFor (bitDepth.getNextModulatedParameterValue ((int) c, i)));
     }
 }
 
 template <typename SampleType>
-typename Bitcrush<SampleType>::Levels Bitcrush<SampleType>::makeLevels (SampleType bits)
+bool Bitcrush<SampleType>::depthsMoveAlike (std::size_t numChannels) const
+{
+    if (! bitDepth.modulators.empty())
+        return false;
+
+    for (std::size_t c = 1; c < numChannels; ++c)
+        if (! sameRamp (bitDepth.values[c], bitDepth.values.front()))
+            return false;
+
+    return true;
+}
+
+template <typename SampleType>
+void Bitcrush<SampleType>::processAlike (AudioBufferInfo<SampleType>& info)
+{
+    const auto& channels = info.channelPointers;
+    const auto& depth = bitDepth.values.front();
+    int i = 0;
+
+    // Channel 0's depth stands for all of them: sample by sample while it ramps...
+    for (; i < info.numSamples && depth.countdown > 0; ++i)
+    {
+        const auto& l = levelsFor (bitDepth.getNextModulatedParameterValue (0, i));
+
+        for (auto* samples : channels)
+            samples[i] = quantise (samples[i], l);
+    }
+
+    // ...and once for the rest of the block when it rests, as every read then gives the same.
+    if (i < info.numSamples)
+    {
+        const auto l = levelsFor (bitDepth.getNextModulatedParameterValue (0, i));
+
+        for (auto* samples : channels)
+            for (int j = i; j < info.numSamples; ++j)
+                samples[j] = quantise (samples[j], l);
+    }
+
+    // The other channels end where channel 0 did, as reading each of them would have left them.
+    for (std::size_t c = 1; c < channels.size(); ++c)
+    {
+        bitDepth.values[c] = depth;
+        bitDepth.lastValues[c] = bitDepth.lastValues.front();
+    }
+}
+
+template <typename SampleType>
+const typename Bitcrush<SampleType>::Levels& Bitcrush<SampleType>::levelsFor (SampleType bits)
+{
+    if (! useShortcuts)
+    {
+        levels = makeLevels (levelCount (bits));
+        return levels;
+    }
+
+    // A NaN depth never compares equal, so it is never taken from the cache.
+    if (bits == levelsBits)
+        return levels;
+
+    levelsBits = bits;
+    const auto count = levelCountWithoutPow (bits);
+
+    if (! (count == levels.count))
+        levels = makeLevels (count);
+
+    return levels;
+}
+
+template <typename SampleType>
+SampleType Bitcrush<SampleType>::levelCount (SampleType bits)
+{
+    return (SampleType) std::round (std::pow (2.0, (double) bits));
+}
+
+template <typename SampleType>
+SampleType Bitcrush<SampleType>::levelCountWithoutPow (SampleType bits)
+{
+    // exp2() and pow() each come within an ulp, about 1e-16 of the value, of the true
+    // power, so they can round it to different whole numbers only where it lies within a
+    // hair of the half between two; there, and beyond the range where a whole number is
+    // cheap to take, the count is derived as defined.
+    const auto power = std::exp2 ((double) bits);
+
+    if (power >= 0.0 && power < 2147483648.0)
+    {
+        const auto whole = (double) (long long) power;
+        const auto fraction = power - whole;
+
+        if (std::abs (fraction - 0.5) > 1.0e-12 * power)
+            return (SampleType) (fraction > 0.5 ? whole + 1.0 : whole);
+    }
+
+    return levelCount (bits);
+}
+
+template <typename SampleType>
+typename Bitcrush<SampleType>::Levels Bitcrush<SampleType>::makeLevels (SampleType count)
 {
     Levels l;
-    l.count = (SampleType) std::round (std::pow (2.0, (double) bits));
+    l.count = count;
     l.countMinusOne = l.count - SampleType (1);
     l.lowest = SampleType (2) / l.count - SampleType (1);
     l.lowestToTop = SampleType (1) - l.lowest;

@@ -21,10 +21,17 @@ public:
     ModulationParameter<SampleType> bitDepth; // bits per channel, [1, 16]
 
 protected:
-    /** Everything the quantiser derives from the bit depth costs a pow() and two
-        divisions; it is kept while the depth stays the same. Off only to compare
-        against the plain path. */
-    bool reuseUnchangedLevels = true;
+    /** Everything the quantiser derives from the bit depth costs a pow() and a division
+        per sample and channel. The shortcuts keep it while the level count stays the
+        same, find the count without pow(), and derive it once for all channels whose
+        depths move alike. Off only to compare against the plain path. */
+    bool useShortcuts = true;
+
+    /** round (2^bits), as the quantiser defines the level count. */
+    static SampleType levelCount (SampleType bits);
+
+    /** The same count without pow(); exactly equal for every depth. */
+    static SampleType levelCountWithoutPow (SampleType bits);
 
 private:
     struct Levels
@@ -33,10 +40,14 @@ private:
         bool odd = false;
     };
 
-    static Levels makeLevels (SampleType bits);
+    static Levels makeLevels (SampleType count);
     static SampleType quantise (SampleType x, const Levels& levels);
 
-    SampleType levelsBits = SampleType (-1);
-    Levels levels = makeLevels (levelsBits);
+    const Levels& levelsFor (SampleType bits);
+    bool depthsMoveAlike (std::size_t numChannels) const;
+    void processAlike (AudioBufferInfo<SampleType>& info);
+
+    SampleType levelsBits = SampleType (-1); // the depth the levels were last derived for
+    Levels levels = makeLevels (levelCount (levelsBits));
 };
 } // namespace Tarvel

@@ -1,6 +1,7 @@
 #include "Decimation.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace Tarvel
 {
@@ -25,6 +26,10 @@ void Decimation<SampleType>::setup (double sampleRate, int blockSize, int numCha
     holdCounters.assign (channels, SampleType (0));
     heldValues.assign (channels, SampleType (0));
 
+    // JUCE's filters need a channel; without one no sample is ever filtered.
+    if (numChannels < 1)
+        return;
+
     // Replaced before the first sample is filtered; it only has to be valid.
     const auto startingCutoff = (SampleType) (sampleRate * 0.5 > 24000.0 ? 23999.0 : sampleRate * 0.5 - 1.0);
 
@@ -34,6 +39,8 @@ void Decimation<SampleType>::setup (double sampleRate, int blockSize, int numCha
         filter->setCutoffFrequency (startingCutoff);
         filter->setType (juce::dsp::StateVariableTPTFilterType::lowpass);
     }
+
+    postFilterIdle = false;
 }
 
 template <typename SampleType>
@@ -66,7 +73,22 @@ void Decimation<SampleType>::processAudio (AudioBufferInfo<SampleType>& info)
             holdLength = SampleType (1);
 
         setCutoff (preFilter, preCutoff);
-        setCutoff (postFilter, (SampleType) ((double) preCutoff * 0.9));
+
+        // Unheard, the post-filter would only cost a tangent and a filter per sample, and
+        // could keep a sample that is not a number for good.
+        const auto postHeard = ! (useShortcuts && post == SampleType (0));
+
+        if (postHeard)
+        {
+            if (std::exchange (postFilterIdle, false))
+                postFilter.reset();
+
+            setCutoff (postFilter, (SampleType) ((double) preCutoff * 0.9));
+        }
+        else
+        {
+            postFilterIdle = true;
+        }
 
         for (std::size_t c = 0; c < numChannels; ++c)
         {
@@ -86,8 +108,16 @@ void Decimation<SampleType>::processAudio (AudioBufferInfo<SampleType>& info)
             }
 
             const auto h = heldValues[c];
-            const auto z = postFilter.processSample (channel, h);
-            sample = (SampleType) ((1.0 - (double) post) * (double) h + (double) (post * z));
+
+            if (postHeard)
+            {
+                const auto z = postFilter.processSample (channel, h);
+                sample = (SampleType) ((1.0 - (double) post) * (double) h + (double) (post * z));
+            }
+            else
+            {
+                sample = h;
+            }
         }
     }
 }
@@ -95,7 +125,7 @@ void Decimation<SampleType>::processAudio (AudioBufferInfo<SampleType>& info)
 template <typename SampleType>
 void Decimation<SampleType>::setCutoff (juce::dsp::StateVariableTPTFilter<SampleType>& filter, SampleType cutoff)
 {
-    if (skipUnchangedCutoffs && filter.getCutoffFrequency() == cutoff)
+    if (useShortcuts && filter.getCutoffFrequency() == cutoff)
         return;
 
     filter.setCutoffFrequency (cutoff);

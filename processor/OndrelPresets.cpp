@@ -494,6 +494,7 @@ void OndrelPresets::populatePresets()
     addUserFilesToMenu (userFolder.getParentDirectory());
 
     menu.addSubMenu ("User", userMenu);
+    rememberWhatTheBoxShows();
 }
 
 void OndrelPresets::addUserFilesToMenu (juce::File folder)
@@ -603,6 +604,51 @@ void OndrelPresets::showPresetNameInBox()
 
     const auto name = presetName.toString();
 
-    if (presetBox->getText() != name)
-        presetBox->setText (name, juce::dontSendNotification);
+    if (presetBox->getText() == name)
+    {
+        rememberWhatTheBoxShows();
+        return;
+    }
+
+    // A pick selects its item at once but reaches the box's change callback, which loads
+    // what the box then shows, only on a later message. So when someone else has changed
+    // the box, it is left alone until a message posted now comes back: by then whatever
+    // that change announced has arrived.
+    if (presetBox->getText() != textLeftInBox || presetBox->getSelectedId() != idLeftInBox)
+    {
+        if (! waitingForBoxToAnnounce)
+        {
+            waitingForBoxToAnnounce = juce::MessageManager::callAsync ([weakThis = juce::WeakReference<OndrelPresets> (this),
+                                                                        text = presetBox->getText(),
+                                                                        id = presetBox->getSelectedId()]
+            {
+                auto* presets = weakThis.get();
+
+                if (presets == nullptr)
+                    return;
+
+                presets->waitingForBoxToAnnounce = false;
+
+                if (presets->presetBox == nullptr)
+                    return;
+
+                // A box changed again meanwhile waits for another round.
+                if (presets->presetBox->getText() == text && presets->presetBox->getSelectedId() == id)
+                    presets->rememberWhatTheBoxShows();
+
+                presets->showPresetNameInBox();
+            });
+        }
+
+        return;
+    }
+
+    presetBox->setText (name, juce::dontSendNotification);
+    rememberWhatTheBoxShows();
+}
+
+void OndrelPresets::rememberWhatTheBoxShows()
+{
+    textLeftInBox = presetBox->getText();
+    idLeftInBox = presetBox->getSelectedId();
 }

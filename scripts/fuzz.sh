@@ -7,7 +7,7 @@ set -euo pipefail
 ZORVANE_ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 source "$ZORVANE_ROOT/scripts/packages.sh"
 
-zorvane_install_packages "${ZORVANE_PACKAGES[@]}" "${ZORVANE_FUZZ_PACKAGES[@]}"
+zorvane_install_packages "${ZORVANE_PACKAGES[@]}" "${ZORVANE_CLANG_PACKAGES[@]}"
 
 seconds="${1:-60}"
 build_dir="${ZORVANE_FUZZ_BUILD_DIR:-$ZORVANE_ROOT/build-fuzz}"

@@ -10,8 +10,9 @@ ZORVANE_PACKAGES=(
     xvfb xauth
 )
 
-# Only for the fuzz pass (scripts/fuzz.sh): clang and its sanitizer and fuzzer runtimes.
-ZORVANE_FUZZ_PACKAGES=(clang libclang-rt-14-dev)
+# The checked build (scripts/test-checked.sh) and the fuzz pass (scripts/fuzz.sh) are made
+# with Clang, whose sanitizer and fuzzer runtimes come in a package of their own.
+ZORVANE_CLANG_PACKAGES=(clang libclang-rt-14-dev)
 
 zorvane_install_packages()
 {

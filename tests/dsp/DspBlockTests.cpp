@@ -12,6 +12,8 @@
 #include <gtest/gtest.h>
 
 #include <limits>
+#include <string>
+#include <type_traits>
 
 using DspTest::Channels;
 
@@ -44,7 +46,22 @@ class EveryBlock : public testing::Test
 };
 
 using Blocks = testing::Types<Tarvel::Decimation<float>, Tarvel::Bitcrush<float>, Tarvel::Mix<float>>;
-TYPED_TEST_SUITE (EveryBlock, Blocks);
+
+struct BlockNames
+{
+    template <typename Effect>
+    static std::string GetName (int)
+    {
+        if constexpr (std::is_same_v<Effect, Tarvel::Decimation<float>>)
+            return "Decimation";
+        else if constexpr (std::is_same_v<Effect, Tarvel::Bitcrush<float>>)
+            return "Bitcrush";
+        else
+            return "Mix";
+    }
+};
+
+TYPED_TEST_SUITE (EveryBlock, Blocks, BlockNames);
 } // namespace
 
 TYPED_TEST (EveryBlock, GivesTheSameBitsHoweverTheSignalIsSplitIntoBlocks)
@@ -147,7 +164,56 @@ TEST (FastPath, DecimationSkipsOnlyCutoffsThatDidNotChange)
     expectFastAndPlainAgree<Tarvel::Decimation<float>>();
 }
 
-TEST (FastPath, BitcrushRecomputesItsLevelsOnlyWhenTheDepthChanged)
+TEST (FastPath, BitcrushDerivesItsLevelsOnceForAllChannelsAndOnlyWhenTheirCountChanges)
 {
     expectFastAndPlainAgree<Tarvel::Bitcrush<float>>();
+}
+
+TEST (FastPath, BitcrushCountsItsLevelsWithoutPowExactlyAtEveryDepth)
+{
+    struct Counts : Tarvel::Bitcrush<float>
+    {
+        using Bitcrush::levelCount;
+        using Bitcrush::levelCountWithoutPow;
+    };
+
+    // Every float the control can give, and the non-finite ones it could pass on.
+    std::size_t differences = 0;
+
+    for (auto bits = 1.0f; bits <= 16.0f; bits = std::nextafter (bits, 17.0f))
+        if (Counts::levelCountWithoutPow (bits) != Counts::levelCount (bits))
+            ++differences;
+
+    EXPECT_EQ (differences, 0u);
+
+    for (auto bits : { std::numeric_limits<float>::infinity(), -std::numeric_limits<float>::infinity(), 0.0f, -3.0f, 40.0f })
+        EXPECT_EQ (Counts::levelCountWithoutPow (bits), Counts::levelCount (bits)) << bits;
+
+    EXPECT_TRUE (std::isnan (Counts::levelCountWithoutPow (std::numeric_limits<float>::quiet_NaN())));
+}
+
+TEST (FastPath, BitcrushChannelsWhoseDepthsRampApartAgreeToo)
+{
+    // A block of channel 0 alone leaves channel 1's ramp behind; from then on each
+    // channel walks a ramp of its own.
+    auto run = [] (bool plain)
+    {
+        Tarvel::Bitcrush<float> bitcrush;
+
+        if (plain)
+            PlainChain::recomputeEveryCoefficient (bitcrush);
+
+        bitcrush.setup (sampleRate, maxBlock, 2, 0);
+        auto signal = DspTest::noise (2, 8000, 21);
+
+        bitcrush.bitDepth.setParameterValue (3.3f, {});
+        auto first = signal.info (0, 300);
+        first.channelPointers.pop_back();
+        bitcrush.processAudio (first);
+
+        return DspTest::runInBlocks<Tarvel::Bitcrush<float>> (bitcrush, signal, { maxBlock }, [] (auto& b, int block)
+                                                              { b.bitDepth.setParameterValue (block % 4 == 0 ? 11.0f : 3.3f, {}); });
+    };
+
+    EXPECT_TRUE (run (false).sameBits (run (true)));
 }

@@ -165,9 +165,13 @@ protected:
         });
     }
 
-    /** Opens a window in the order the editor's callers use. */
+    /** Opens a window in the order the editor's callers use, over an editor on screen
+        as a click in it needs. */
     void open (Form form)
     {
+        if (! backdrop.isOnDesktop())
+            showBackdrop();
+
         auto* w = new MessageWindow();
 
         auto* callback = juce::ModalCallbackFunction::create ([this] (int result)
@@ -196,11 +200,10 @@ protected:
         return MessagePump::runUntil ([this] { return window == nullptr; });
     }
 
-    /** Runs the message loop a while and tells whether the window stayed untouched. */
+    /** Delivers what is posted and tells whether the window stayed untouched. */
     bool staysOpen()
     {
-        MessagePump::runFor (100);
-        return window != nullptr && window->isCurrentlyModal() && answers.empty();
+        return MessagePump::deliverPosted() && window != nullptr && window->isCurrentlyModal() && answers.empty();
     }
 
     bool pressDirectly (const juce::KeyPress& key) { return window->keyPressed (key, window.getComponent()); }
@@ -323,7 +326,7 @@ TEST_F (MessageWindowTest, TheFirstAnswerWinsAndIsDeliveredOnce)
     partsOf (*window).ok->triggerClick();
 
     ASSERT_TRUE (closes());
-    MessagePump::runFor (50);
+    ASSERT_TRUE (MessagePump::deliverPosted());
     EXPECT_EQ (answers, std::vector<int> { 0 });
 }
 
@@ -460,6 +463,8 @@ TEST_F (MessageWindowTest, ClosingTheEditorWhileOpenAnswersCancelAndDeletesTheWi
 {
     auto editor = std::make_unique<Backdrop>();
     editor->setSize (555, 555);
+    editor->addToDesktop (0);
+    editor->setVisible (true);
 
     auto* w = new MessageWindow();
     auto* callback = juce::ModalCallbackFunction::create ([this] (int result) { answers.push_back (result); });

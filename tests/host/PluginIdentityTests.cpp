@@ -2,6 +2,7 @@
 // the settings file that loading leaves behind.
 
 #include "HostedZorvane.h"
+#include "support/MainBusLayouts.h"
 
 #include <gtest/gtest.h>
 
@@ -10,14 +11,6 @@ namespace
     juce::File settingsFile()
     {
         return juce::File ("~/.config/Krelmox/Krelmox.settings");
-    }
-
-    juce::AudioProcessor::BusesLayout layout (const juce::AudioChannelSet& in, const juce::AudioChannelSet& out)
-    {
-        juce::AudioProcessor::BusesLayout l;
-        l.inputBuses.add (in);
-        l.outputBuses.add (out);
-        return l;
     }
 }
 
@@ -108,30 +101,17 @@ TEST (PluginIdentity, WrapperAddsItsBypassParameter)
 
 TEST (PluginIdentity, AcceptsMonoAndStereoOnlyWithEqualInputAndOutput)
 {
-    using Set = juce::AudioChannelSet;
-
-    struct Case
-    {
-        const char* name;
-        Set in, out;
-        bool supported;
-    };
-
-    const Case cases[] = {
-        { "mono/mono", Set::mono(), Set::mono(), true },
-        { "stereo/stereo", Set::stereo(), Set::stereo(), true },
-        { "mono/stereo", Set::mono(), Set::stereo(), false },
-        { "stereo/mono", Set::stereo(), Set::mono(), false },
-        { "LCR/LCR", Set::createLCR(), Set::createLCR(), false },
-        { "quad/quad", Set::quadraphonic(), Set::quadraphonic(), false },
-    };
-
     HostedZorvane host;
     auto plugin = host.createInstance();
     ASSERT_NE (plugin, nullptr);
 
-    for (const auto& c : cases)
-        EXPECT_EQ (plugin->checkBusesLayoutSupported (layout (c.in, c.out)), c.supported) << c.name;
+    // JUCE's VST3 wrapper lets a host switch any bus off: the processor keeps its own
+    // layout, a switched-off input gets silence and a switched-off output is dropped.
+    for (const auto& c : MainBusLayouts::cases())
+    {
+        const auto switchesABusOff = c.in.isDisabled() || c.out.isDisabled();
+        EXPECT_EQ (plugin->checkBusesLayoutSupported (c.layout()), c.supported || switchesABusOff) << c.name;
+    }
 }
 
 TEST (PluginSettingsFile, LoadingWritesBothDefaults)

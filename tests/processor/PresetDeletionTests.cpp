@@ -17,14 +17,14 @@ namespace
     const Values warmValues { 6.5f, 20.0f, 80.0f, 40.0f, 11025.0f };
 
     /** A preset manager with a shared combo box, as an open editor leaves it, and a
-        plain component in the editor's place. */
+        plain component on screen in the editor's place. */
     struct Deletion
     {
-        Deletion() : Deletion (std::make_unique<KrelmoxAudioProcessor>()) {}
-
-        explicit Deletion (std::unique_ptr<KrelmoxAudioProcessor> p) : processor (std::move (p))
+        Deletion()
         {
             parent.setSize (555, 555);
+            parent.addToDesktop (0);
+            parent.setVisible (true);
             processor->presetBox = box;
             processor->populatePresets();
             processor->startTimer (100);
@@ -60,7 +60,7 @@ namespace
             return MessagePump::runUntil ([this] { return parent.getNumChildComponents() == 0; });
         }
 
-        std::unique_ptr<KrelmoxAudioProcessor> processor;
+        std::unique_ptr<TickCountingProcessor> processor = std::make_unique<TickCountingProcessor>();
         std::shared_ptr<juce::ComboBox> box = std::make_shared<juce::ComboBox>();
         juce::Component parent;
     };
@@ -98,7 +98,7 @@ TEST_F (PresetDeletion, OnlyAFileOfTheNameDirectlyInTheUserPresetFolderOpensTheD
 
         Deletion d;
         EXPECT_EQ (d.askToDelete (c.name), nullptr);
-        MessagePump::runFor (30);
+        ASSERT_TRUE (MessagePump::deliverPosted());
 
         EXPECT_EQ (d.parent.getNumChildComponents(), 0);
         EXPECT_EQ (d.processor->presetName.toString(), c.name);
@@ -135,7 +135,7 @@ TEST_F (PresetDeletion, ConfirmationCoversTheParentAndAsksAboutTheBareName)
     EXPECT_FALSE (showsTexts (*window, "Delete Preset", "Are you sure you want to delete 'Warm.zorvanePreset'?", "Cancel", "Delete"));
 
     // Nothing happens before the answer.
-    MessagePump::runFor (150);
+    ASSERT_TRUE (d.processor->runUntilNextTick());
     EXPECT_TRUE (file.existsAsFile());
     EXPECT_EQ (d.processor->presetName.toString(), "Warm");
 }
@@ -171,7 +171,6 @@ TEST_F (PresetDeletion, OnlyAConfirmationDeletesRebuildsTheMenuAndNamesItDeleted
 
         c.give (*window);
         ASSERT_TRUE (d.windowsGone());
-        MessagePump::runFor (120); // a timer tick puts the name into the box
 
         EXPECT_EQ (file.existsAsFile(), ! c.deletes);
         EXPECT_TRUE (other.existsAsFile());
@@ -180,7 +179,9 @@ TEST_F (PresetDeletion, OnlyAConfirmationDeletesRebuildsTheMenuAndNamesItDeleted
 
         const auto name = c.deletes ? "*deleted*" : "Warm";
         EXPECT_EQ (d.processor->presetName.toString(), name);
-        EXPECT_EQ (d.box->getText(), name);
+
+        // A timer tick puts the name into the box.
+        EXPECT_TRUE (MessagePump::runUntil ([&] { return d.box->getText() == name; }));
 
         // Deleting leaves the parameters as they were.
         EXPECT_EQ (valuesOf (*d.processor), oddValues);
@@ -199,7 +200,7 @@ TEST_F (PresetDeletion, AfterADeleteAnotherClickFindsNothingToDelete)
     ASSERT_EQ (d.processor->presetName.toString(), "*deleted*");
 
     d.processor->deletePreset (&d.parent);
-    MessagePump::runFor (30);
+    ASSERT_TRUE (MessagePump::deliverPosted());
     EXPECT_EQ (d.parent.getNumChildComponents(), 0);
 }
 
@@ -244,6 +245,8 @@ TEST_F (PresetDeletion, AnAnswerArrivingAfterThePresetManagerIsGoneDoesNothing)
 
     juce::Component parent;
     parent.setSize (555, 555);
+    parent.addToDesktop (0);
+    parent.setVisible (true);
 
     auto processor = std::make_unique<KrelmoxAudioProcessor>();
     processor->presetName = "Warm";
@@ -257,7 +260,7 @@ TEST_F (PresetDeletion, AnAnswerArrivingAfterThePresetManagerIsGoneDoesNothing)
     processor.reset();
 
     ASSERT_TRUE (MessagePump::runUntil ([&] { return window == nullptr; }));
-    MessagePump::runFor (50);
+    ASSERT_TRUE (MessagePump::deliverPosted());
 
     EXPECT_TRUE (file.existsAsFile());
 }

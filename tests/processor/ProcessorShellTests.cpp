@@ -1,22 +1,12 @@
 // The processor as constructed, before any host has prepared it.
 
 #include "processor/PluginProcessor.h"
+#include "support/MainBusLayouts.h"
 
 #include <gtest/gtest.h>
 
 #include <functional>
 #include <limits>
-
-namespace
-{
-    juce::AudioProcessor::BusesLayout layout (const juce::AudioChannelSet& in, const juce::AudioChannelSet& out)
-    {
-        juce::AudioProcessor::BusesLayout l;
-        l.inputBuses.add (in);
-        l.outputBuses.add (out);
-        return l;
-    }
-}
 
 TEST (ProcessorShell, ParametersInOrderWithTheirRangesAndDefaults)
 {
@@ -224,31 +214,10 @@ TEST (ProcessorShell, TwoStereoBusesNamedInputAndOutput)
 
 TEST (ProcessorShell, LayoutRule)
 {
-    using Set = juce::AudioChannelSet;
-
-    struct Case
-    {
-        const char* name;
-        Set in, out;
-        bool supported;
-    };
-
-    const Case cases[] = {
-        { "mono/mono", Set::mono(), Set::mono(), true },
-        { "stereo/stereo", Set::stereo(), Set::stereo(), true },
-        { "mono/stereo", Set::mono(), Set::stereo(), false },
-        { "stereo/mono", Set::stereo(), Set::mono(), false },
-        { "disabled/stereo", Set::disabled(), Set::stereo(), false },
-        { "stereo/disabled", Set::stereo(), Set::disabled(), false },
-        { "disabled/disabled", Set::disabled(), Set::disabled(), false },
-        { "LCR/LCR", Set::createLCR(), Set::createLCR(), false },
-        { "5.1/5.1", Set::create5point1(), Set::create5point1(), false },
-    };
-
     KrelmoxAudioProcessor processor;
 
-    for (const auto& c : cases)
-        EXPECT_EQ (processor.isBusesLayoutSupported (layout (c.in, c.out)), c.supported) << c.name;
+    for (const auto& c : MainBusLayouts::cases())
+        EXPECT_EQ (processor.isBusesLayoutSupported (c.layout()), c.supported) << c.name;
 
     juce::AudioProcessor::BusesLayout noBuses;
     EXPECT_FALSE (processor.isBusesLayoutSupported (noBuses));

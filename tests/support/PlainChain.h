@@ -14,18 +14,18 @@ namespace PlainChain
         // Reach the protected switches without widening the classes' interfaces.
         struct Decimation : Tarvel::Decimation<float>
         {
-            static void use (Tarvel::Decimation<float>& block) { block.*(&Decimation::skipUnchangedCutoffs) = false; }
+            static void use (Tarvel::Decimation<float>& block) { block.*(&Decimation::useShortcuts) = false; }
         };
 
         struct Bitcrush : Tarvel::Bitcrush<float>
         {
-            static void use (Tarvel::Bitcrush<float>& block) { block.*(&Bitcrush::reuseUnchangedLevels) = false; }
+            static void use (Tarvel::Bitcrush<float>& block) { block.*(&Bitcrush::useShortcuts) = false; }
         };
 
         template <typename Processor>
         struct Chain : Processor
         {
-            static void use (Processor& processor) { processor.*(&Chain::readRestingAmountsOnce) = false; }
+            static void use (Processor& processor) { processor.*(&Chain::useShortcuts) = false; }
         };
     } // namespace Detail
 
