@@ -12,9 +12,13 @@ zorvane_install_packages "${ZORVANE_PACKAGES[@]}" "${ZORVANE_CLANG_PACKAGES[@]}"
 seconds="${1:-60}"
 build_dir="${ZORVANE_FUZZ_BUILD_DIR:-$ZORVANE_ROOT/build-fuzz}"
 
-# No link-time optimisation (Release only) and symbols for readable reports.
-CC=clang CXX=clang++ zorvane_configure "$build_dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-    -DZORVANE_FUZZ=ON -DZORVANE_BUILD_TESTS=OFF -DZORVANE_BUILD_BENCHMARKS=OFF
+# A new tree gets the fuzz targets alone, without link-time optimisation (Release only)
+# and with symbols for readable reports. An existing one, such as a clang tree that also
+# holds a checked build, is used as it was configured, with ZORVANE_FUZZ on.
+if [ ! -f "$build_dir/CMakeCache.txt" ]; then
+    CC=clang CXX=clang++ zorvane_configure "$build_dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+        -DZORVANE_FUZZ=ON -DZORVANE_BUILD_TESTS=OFF -DZORVANE_BUILD_BENCHMARKS=OFF
+fi
 cmake --build "$build_dir" -j "$(nproc)" --target ZorvaneStateFuzzer ZorvanePresetFuzzer
 
 (cd "$build_dir" && ctest -R '^Fuzz\.' --output-on-failure)

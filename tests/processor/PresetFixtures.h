@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <optional>
 
 namespace PresetFixtures
@@ -130,8 +131,13 @@ namespace PresetFixtures
     protected:
         void SetUp() override
         {
+            // Not with JUCE, whose listing overruns a buffer on a file name that is not
+            // UTF-8, which some tests leave behind.
             for (const auto* path : { "~/Documents", "~/Dokumente", "~/.config/user-dirs.dirs" })
-                juce::File (path).deleteRecursively();
+            {
+                std::error_code ignored;
+                std::filesystem::remove_all (juce::File (path).getFullPathName().toStdString(), ignored);
+            }
         }
     };
 
