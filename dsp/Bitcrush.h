@@ -21,22 +21,46 @@ public:
     ModulationParameter<SampleType> bitDepth; // bits per channel, [1, 16]
 
 protected:
-    /** Everything the quantiser derives from the bit depth costs a pow() and two
-        divisions; it is kept while the depth stays the same. Off only to compare
+    /** Everything the quantiser derives from the bit depth costs a pow() and a division
+        per sample and channel. The shortcuts keep it while the level count stays the
+        same, find the count without pow(), derive it once for all channels whose depths
+        move alike, and quantise those channels in vectorised loops. Off only to compare
         against the plain path. */
-    bool reuseUnchangedLevels = true;
+    bool useShortcuts = true;
+
+    /** round (2^bits), as the quantiser defines the level count. */
+    static SampleType levelCount (SampleType bits);
+
+    /** The same count without pow(); exactly equal for every depth. */
+    static SampleType levelCountWithoutPow (SampleType bits);
 
 private:
     struct Levels
     {
         SampleType count = 0, countMinusOne = 0, lowest = 0, lowestToTop = 0;
         bool odd = false;
+
+        // The same levels for odd and even counts alike, as base + span * q / countMinusOne
+        // with a fraction of one half rounded up by tieUp: the vectorised loops' form.
+        SampleType base = 0, span = 0, tieUp = 0;
     };
 
-    static Levels makeLevels (SampleType bits);
-    static SampleType quantise (SampleType x, const Levels& levels);
+    /** Read by the vectorised loops instead of literals, which GCC would fold into the
+        branches of their selections and so leave the loops unvectorised. */
+    struct Constants
+    {
+        SampleType zero = 0, half = SampleType (0.5), one = 1, two = 2;
+    };
 
-    SampleType levelsBits = SampleType (-1);
-    Levels levels = makeLevels (levelsBits);
+    static Levels makeLevels (SampleType count);
+    static SampleType quantise (SampleType x, const Levels& levels);
+    static SampleType quantiseAlike (SampleType x, SampleType countMinusOne, SampleType base, SampleType span, SampleType tieUp, const Constants& k);
+
+    const Levels& levelsFor (SampleType bits);
+    void processAlike (AudioBufferInfo<SampleType>& info);
+
+    SampleType levelsBits = SampleType (-1); // the depth the levels were last derived for
+    Levels levels = makeLevels (levelCount (levelsBits));
+    Constants constants;
 };
 } // namespace Tarvel

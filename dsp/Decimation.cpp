@@ -1,6 +1,8 @@
 #include "Decimation.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <utility>
 
 namespace Tarvel
 {
@@ -38,6 +40,8 @@ void Decimation<SampleType>::setup (double sampleRate, int blockSize, int numCha
         filter->setCutoffFrequency (startingCutoff);
         filter->setType (juce::dsp::StateVariableTPTFilterType::lowpass);
     }
+
+    postFilterIdle = false;
 }
 
 template <typename SampleType>
@@ -52,25 +56,60 @@ void Decimation<SampleType>::processAudio (AudioBufferInfo<SampleType>& info)
 
     jassert (numChannels <= heldValues.size());
 
+    // Once channel 0's three controls rest, every read gives the same values, so they and
+    // all that follows from them are taken once, on the first sample at rest.
+    auto steadyFrom = numSamples;
+
+    if (useShortcuts && rate.modulators.empty() && preFilterBlend.modulators.empty() && postFilterBlend.modulators.empty())
+    {
+        const auto longestRamp = std::max ({ rate.values.front().countdown, preFilterBlend.values.front().countdown, postFilterBlend.values.front().countdown });
+        steadyFrom = (int) std::min (longestRamp, (std::uint32_t) numSamples);
+    }
+
+    SampleType pre {}, post {}, holdLength {};
+    bool postHeard = true;
+
     for (int i = 0; i < numSamples; ++i)
     {
-        const auto r = rate.getNextModulatedParameterValue (0, i);
-        const auto pre = preFilterBlend.getNextModulatedParameterValue (0, i);
-        const auto post = postFilterBlend.getNextModulatedParameterValue (0, i);
+        if (i <= steadyFrom)
+        {
+            const auto r = rate.getNextModulatedParameterValue (0, i);
+            pre = preFilterBlend.getNextModulatedParameterValue (0, i);
+            post = postFilterBlend.getNextModulatedParameterValue (0, i);
 
-        if (numChannels == 0)
-            continue;
+            if (numChannels == 0)
+                continue;
 
-        // 0.8 of the target Nyquist frequency, and always below the real one.
-        const auto preCutoff = (SampleType) std::min (spec.sampleRate * 0.5 - 1.0, (double) r * 0.5 * 0.8);
+            // 0.8 of the target Nyquist frequency, and always below the real one.
+            const auto preCutoff = (SampleType) std::min (spec.sampleRate * 0.5 - 1.0, (double) r * 0.5 * 0.8);
 
-        auto holdLength = (SampleType) (spec.sampleRate / (double) r);
+            holdLength = (SampleType) (spec.sampleRate / (double) r);
 
-        if (holdLength < SampleType (1))
-            holdLength = SampleType (1);
+            if (holdLength < SampleType (1))
+                holdLength = SampleType (1);
 
-        setCutoff (preFilter, preCutoff);
-        setCutoff (postFilter, (SampleType) ((double) preCutoff * 0.9));
+            setCutoff (preFilter, preCutoff);
+
+            // Unheard, the post-filter would only cost a tangent and a filter per sample, and
+            // could keep a sample that is not a number for good.
+            postHeard = ! (useShortcuts && post == SampleType (0));
+
+            if (postHeard)
+            {
+                if (std::exchange (postFilterIdle, false))
+                    postFilter.reset();
+
+                setCutoff (postFilter, (SampleType) ((double) preCutoff * 0.9));
+            }
+            else
+            {
+                postFilterIdle = true;
+            }
+        }
+        else if (numChannels == 0)
+        {
+            break;
+        }
 
         for (std::size_t c = 0; c < numChannels; ++c)
         {
@@ -90,8 +129,16 @@ void Decimation<SampleType>::processAudio (AudioBufferInfo<SampleType>& info)
             }
 
             const auto h = heldValues[c];
-            const auto z = postFilter.processSample (channel, h);
-            sample = (SampleType) ((1.0 - (double) post) * (double) h + (double) (post * z));
+
+            if (postHeard)
+            {
+                const auto z = postFilter.processSample (channel, h);
+                sample = (SampleType) ((1.0 - (double) post) * (double) h + (double) (post * z));
+            }
+            else
+            {
+                sample = h;
+            }
         }
     }
 }
@@ -99,7 +146,7 @@ void Decimation<SampleType>::processAudio (AudioBufferInfo<SampleType>& info)
 template <typename SampleType>
 void Decimation<SampleType>::setCutoff (juce::dsp::StateVariableTPTFilter<SampleType>& filter, SampleType cutoff)
 {
-    if (skipUnchangedCutoffs && filter.getCutoffFrequency() == cutoff)
+    if (useShortcuts && filter.getCutoffFrequency() == cutoff)
         return;
 
     filter.setCutoffFrequency (cutoff);

@@ -31,9 +31,11 @@ public:
     ModulationParameter<SampleType> postFilterBlend; // share of the post-filter's output, [0, 1]
 
 protected:
-    /** Setting a cutoff costs a tangent; an unchanged one gives the same
-        coefficients, so it is skipped. Off only to compare against the plain path. */
-    bool skipUnchangedCutoffs = true;
+    /** Setting a cutoff costs a tangent; an unchanged one gives the same coefficients, so
+        it is skipped. A post-filter whose blend is 0 is not heard, so it does not run at
+        all, and starts from silence when its blend rises again. Off only to compare
+        against the plain path. */
+    bool useShortcuts = true;
 
 private:
     void setCutoff (juce::dsp::StateVariableTPTFilter<SampleType>& filter, SampleType cutoff);
@@ -43,6 +45,7 @@ private:
     juce::dsp::ProcessSpec spec {};
     juce::dsp::StateVariableTPTFilter<SampleType> preFilter;
     juce::dsp::StateVariableTPTFilter<SampleType> postFilter;
+    bool postFilterIdle = false; // skipped since it was last cleared or run
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (Decimation)
 };

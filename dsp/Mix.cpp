@@ -1,5 +1,8 @@
 #include "Mix.h"
 
+#include <algorithm>
+#include <cstdint>
+
 namespace Tarvel
 {
 template <typename SampleType>
@@ -22,17 +25,32 @@ void Mix<SampleType>::processAudio (AudioBufferInfo<SampleType>& info)
     jassert ((int) info.channelPointers.size() <= dryBuffer.getNumChannels());
     jassert (info.numSamples <= dryBuffer.getNumSamples());
 
+    const auto blend = [] (SampleType dry, SampleType wet, double m)
+    {
+        const auto w = (SampleType) (m * (double) wet);
+        return (SampleType) ((double) dry * (1.0 - m) + (double) w);
+    };
+
     for (std::size_t c = 0; c < info.channelPointers.size(); ++c)
     {
         const auto channel = (int) c;
         auto* wet = info.channelPointers[c];
         const auto* dry = dryBuffer.getReadPointer (channel);
 
-        for (int i = 0; i < info.numSamples; ++i)
+        auto rampEnd = info.numSamples;
+
+        if (useShortcuts && mixAmount.modulators.empty())
+            rampEnd = (int) std::min (mixAmount.values[c].countdown, (std::uint32_t) info.numSamples);
+
+        for (int i = 0; i < rampEnd; ++i)
+            wet[i] = blend (dry[i], wet[i], (double) mixAmount.getNextModulatedParameterValue (channel, i) / 100.0);
+
+        if (rampEnd < info.numSamples)
         {
-            const auto m = (double) mixAmount.getNextModulatedParameterValue (channel, i) / 100.0;
-            const auto w = (SampleType) (m * (double) wet[i]);
-            wet[i] = (SampleType) ((double) dry[i] * (1.0 - m) + (double) w);
+            const auto m = (double) mixAmount.getNextModulatedParameterValue (channel, rampEnd) / 100.0;
+
+            for (int i = rampEnd; i < info.numSamples; ++i)
+                wet[i] = blend (dry[i], wet[i], m);
         }
     }
 }

@@ -25,6 +25,12 @@ public:
     ModulationParameter<SampleType> mixAmount; // processed share in percent, [0, 100]
     juce::AudioBuffer<SampleType> dryBuffer;
 
+protected:
+    /** From the sample where a channel's amount stops ramping, every read would give the
+        same value, so it is read once and the rest of the channel blended in one loop.
+        Off only to compare against the plain path. */
+    bool useShortcuts = true;
+
 private:
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (Mix)
 };

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace Tarvel
 {
@@ -61,6 +62,38 @@ void ModulationParameter<SampleType>::setParameterValue (const SampleType& value
 
     for (auto& channelValue : values)
         channelValue.setTargetValue (value);
+}
+
+template <typename SampleType>
+bool ModulationParameter<SampleType>::channelsMoveAlike (std::size_t numChannels) const
+{
+    if (! modulators.empty() || numChannels == 0 || numChannels > values.size())
+        return false;
+
+    // Bit for bit, so that even the sign of a zero takes the same path.
+    const auto same = [] (const auto& a, const auto& b) { return std::memcmp (&a, &b, sizeof (a)) == 0; };
+    const auto& first = values.front();
+
+    for (std::size_t c = 1; c < numChannels; ++c)
+    {
+        const auto& v = values[c];
+
+        if (! (same (v.currentValue, first.currentValue) && same (v.targetValue, first.targetValue) && same (v.stepSize, first.stepSize)
+               && same (v.rampSeconds, first.rampSeconds) && v.countdown == first.countdown && same (v.sampleRate, first.sampleRate)))
+            return false;
+    }
+
+    return true;
+}
+
+template <typename SampleType>
+void ModulationParameter<SampleType>::followChannelZero (std::size_t numChannels)
+{
+    for (std::size_t c = 1; c < numChannels; ++c)
+    {
+        values[c] = values.front();
+        lastValues[c] = lastValues.front();
+    }
 }
 
 template <typename SampleType>

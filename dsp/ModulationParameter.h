@@ -37,6 +37,14 @@ public:
         Defined below the class so that the blocks' per-sample loops can inline it. */
     SampleType getNextModulatedParameterValue (const int& channel, const int& sampleIndex);
 
+    /** True when no modulator is attached and the first numChannels channels all hold
+        exactly channel 0's ramp, so that reading channel 0 tells what each would read. */
+    bool channelsMoveAlike (std::size_t numChannels) const;
+
+    /** Leaves the first numChannels channels where channel 0 stands, as reading each of
+        them as often as channel 0 would have left channels that moved alike. */
+    void followChannelZero (std::size_t numChannels);
+
     std::vector<std::shared_ptr<ModulationSource<SampleType>>> modulators;
     std::vector<std::vector<SmoothedValue<SampleType>>> modulationDepths; // [modulator][channel]
     SampleType minimum = 0;

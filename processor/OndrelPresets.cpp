@@ -8,7 +8,10 @@
 #include <cerrno>
 #include <cstring>
 
+#include <functional>
+
 #if ! JUCE_WINDOWS
+ #include <dirent.h>
  #include <fcntl.h>
  #include <sys/stat.h>
  #include <unistd.h>
@@ -40,35 +43,112 @@ namespace
         return error ? std::filesystem::path() : path;
     }
 
+    bool isValidUtf8 (const char* text)
+    {
+        for (auto* s = reinterpret_cast<const unsigned char*> (text); *s != 0;)
+        {
+            const auto lead = *s++;
+
+            if (lead < 0x80)
+                continue;
+
+            int extra = 0;
+            juce::uint32 c = 0, smallest = 0;
+
+            if ((lead & 0xe0) == 0xc0)      { extra = 1; c = lead & 0x1fu; smallest = 0x80; }
+            else if ((lead & 0xf0) == 0xe0) { extra = 2; c = lead & 0x0fu; smallest = 0x800; }
+            else if ((lead & 0xf8) == 0xf0) { extra = 3; c = lead & 0x07u; smallest = 0x10000; }
+            else                            return false;
+
+            for (int i = 0; i < extra; ++i, ++s)
+            {
+                if ((*s & 0xc0) != 0x80)
+                    return false;
+
+                c = (c << 6) | (*s & 0x3fu);
+            }
+
+            if (c < smallest || c > 0x10ffff || (c >= 0xd800 && c <= 0xdfff))
+                return false;
+        }
+
+        return true;
+    }
+
+    struct FolderEntry
+    {
+        juce::File file;
+        bool isFolder;
+    };
+
+    /** What lies directly in a folder, in the order the file system lists it, links
+        followed to tell folders from files. JUCE's own listing overruns a string buffer
+        on a name that is not valid UTF-8, so such names are left out here: no preset
+        could be saved or picked under one anyway. */
+    std::vector<FolderEntry> entriesIn (const juce::File& folder)
+    {
+        std::vector<FolderEntry> entries;
+
+       #if JUCE_WINDOWS
+        for (const auto& entry : juce::RangedDirectoryIterator (folder, false, "*", juce::File::findFilesAndDirectories))
+            entries.push_back ({ entry.getFile(), entry.isDirectory() });
+       #else
+        const auto path = folder.getFullPathName().toStdString();
+
+        if (auto* dir = opendir (path.c_str()))
+        {
+            while (const auto* entry = readdir (dir))
+            {
+                const std::string name (entry->d_name);
+
+                if (name.find_first_not_of ('.') == std::string::npos || ! isValidUtf8 (name.c_str()))
+                    continue;
+
+                struct stat status {};
+                const auto isFolder = stat ((path + "/" + name).c_str(), &status) == 0 && S_ISDIR (status.st_mode);
+                entries.push_back ({ fileIn (folder, juce::String::fromUTF8 (name.c_str())), isFolder });
+            }
+
+            closedir (dir);
+        }
+       #endif
+
+        return entries;
+    }
+
     /** Every file below the folder, depth first in listing order as a recursive search
         gives them, entering each real folder once however many links lead to it. */
     juce::Array<juce::File> filesBelow (const juce::File& folder)
     {
         juce::Array<juce::File> files;
         std::set<std::filesystem::path> visited { realPathOf (folder) };
-        std::vector<juce::RangedDirectoryIterator> open;
-        open.emplace_back (folder, false, "*", juce::File::findFilesAndDirectories);
 
-        while (! open.empty())
+        std::function<void (const juce::File&)> list = [&] (const juce::File& current)
         {
-            auto& it = open.back();
-
-            if (it == juce::RangedDirectoryIterator())
+            for (const auto& entry : entriesIn (current))
             {
-                open.pop_back();
-                continue;
+                if (! entry.isFolder)
+                    files.add (entry.file);
+                else if (const auto real = realPathOf (entry.file); ! real.empty() && visited.insert (real).second)
+                    list (entry.file);
             }
+        };
 
-            const auto entry = *it;
-            ++it;
-
-            if (! entry.isDirectory())
-                files.add (entry.getFile());
-            else if (const auto real = realPathOf (entry.getFile()); ! real.empty() && visited.insert (real).second)
-                open.emplace_back (entry.getFile(), false, "*", juce::File::findFilesAndDirectories);
-        }
-
+        list (folder);
         return files;
+    }
+
+    /** The preset files or the folders directly in a folder, in listing order. */
+    juce::Array<juce::File> childrenOf (const juce::File& folder, bool folders, const juce::String& extension = {})
+    {
+        juce::Array<juce::File> found;
+
+        // Extensions match in any letter case, as JUCE's listing matches them.
+        for (const auto& entry : entriesIn (folder))
+            if (entry.isFolder == folders && (folders || entry.file.getFileName().endsWithIgnoreCase (extension)))
+                found.add (entry.file);
+
+        return found;
     }
 
     /** Reads a whole preset file, provided that it is a regular file of a sane size: a
@@ -103,11 +183,12 @@ namespace
             return false;
 
         struct stat opened {};
-        auto ok = fstat (fd, &opened) == 0 && S_ISREG (opened.st_mode);
+        auto ok = fstat (fd, &opened) == 0 && S_ISREG (opened.st_mode) && opened.st_size <= limit;
 
         if (ok)
         {
-            content.setSize ((size_t) limit + 1);
+            // One byte more than the file holds, to notice one that grows meanwhile.
+            content.setSize ((size_t) opened.st_size + 1);
             size_t total = 0;
 
             while (total < content.getSize())
@@ -126,7 +207,7 @@ namespace
                 total += (size_t) n;
             }
 
-            ok = ok && total <= (size_t) limit;
+            ok = ok && total <= (size_t) opened.st_size;
             content.setSize (total);
         }
 
@@ -413,6 +494,7 @@ void OndrelPresets::populatePresets()
     addUserFilesToMenu (userFolder.getParentDirectory());
 
     menu.addSubMenu ("User", userMenu);
+    rememberWhatTheBoxShows();
 }
 
 void OndrelPresets::addUserFilesToMenu (juce::File folder)
@@ -430,18 +512,17 @@ void OndrelPresets::addUserFilesToMenu (juce::File folder)
     if (! isNew (folder))
         return;
 
-    const auto pattern = "*" + presetExtension;
     auto nextId = numFactoryPresets + 1 + countItems (userMenu);
 
-    for (const auto& file : folder.findChildFiles (juce::File::findFiles, false, pattern))
+    for (const auto& file : childrenOf (folder, false, presetExtension))
         userMenu.addItem (nextId++, file.getFileNameWithoutExtension());
 
-    for (const auto& subfolder : folder.findChildFiles (juce::File::findDirectories, false, "*"))
+    for (const auto& subfolder : childrenOf (folder, true))
     {
         if (subfolder.getFileName() == "User Presets" || ! isNew (subfolder))
             continue;
 
-        const auto files = subfolder.findChildFiles (juce::File::findFiles, false, pattern);
+        const auto files = childrenOf (subfolder, false, presetExtension);
 
         if (files.isEmpty())
             continue;
@@ -523,6 +604,51 @@ void OndrelPresets::showPresetNameInBox()
 
     const auto name = presetName.toString();
 
-    if (presetBox->getText() != name)
-        presetBox->setText (name, juce::dontSendNotification);
+    if (presetBox->getText() == name)
+    {
+        rememberWhatTheBoxShows();
+        return;
+    }
+
+    // A pick selects its item at once but reaches the box's change callback, which loads
+    // what the box then shows, only on a later message. So when someone else has changed
+    // the box, it is left alone until a message posted now comes back: by then whatever
+    // that change announced has arrived.
+    if (presetBox->getText() != textLeftInBox || presetBox->getSelectedId() != idLeftInBox)
+    {
+        if (! waitingForBoxToAnnounce)
+        {
+            waitingForBoxToAnnounce = juce::MessageManager::callAsync ([weakThis = juce::WeakReference<OndrelPresets> (this),
+                                                                        text = presetBox->getText(),
+                                                                        id = presetBox->getSelectedId()]
+            {
+                auto* presets = weakThis.get();
+
+                if (presets == nullptr)
+                    return;
+
+                presets->waitingForBoxToAnnounce = false;
+
+                if (presets->presetBox == nullptr)
+                    return;
+
+                // A box changed again meanwhile waits for another round.
+                if (presets->presetBox->getText() == text && presets->presetBox->getSelectedId() == id)
+                    presets->rememberWhatTheBoxShows();
+
+                presets->showPresetNameInBox();
+            });
+        }
+
+        return;
+    }
+
+    presetBox->setText (name, juce::dontSendNotification);
+    rememberWhatTheBoxShows();
+}
+
+void OndrelPresets::rememberWhatTheBoxShows()
+{
+    textLeftInBox = presetBox->getText();
+    idLeftInBox = presetBox->getSelectedId();
 }

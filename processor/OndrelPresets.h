@@ -99,6 +99,12 @@ private:
 
     void markPresetNameAsModified();
     void showPresetNameInBox();
+    void rememberWhatTheBoxShows();
+
+    // What this object last left in the box; anything else there was put by the user.
+    juce::String textLeftInBox;
+    int idLeftInBox = 0;
+    bool waitingForBoxToAnnounce = false;
 
     JUCE_DECLARE_WEAK_REFERENCEABLE (OndrelPresets)
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (OndrelPresets)

@@ -257,14 +257,19 @@ namespace
         return clampedTo (parameter, parameter.lastValues.front());
     }
 
-    /** No channel ramps, so every read would give the target. */
-    bool atRest (const Tarvel::ModulationParameter<float>& parameter)
+    /** The samples after which no channel of the control ramps any more, so that every
+        read gives its target: all of them when it has modulators. */
+    int rampingSamples (const Tarvel::ModulationParameter<float>& parameter, std::size_t numChannels, int numSamples)
     {
-        for (const auto& value : parameter.values)
-            if (value.countdown != 0)
-                return false;
+        if (! parameter.modulators.empty())
+            return numSamples;
 
-        return parameter.modulators.empty();
+        std::uint32_t longest = 0;
+
+        for (std::size_t c = 0; c < numChannels; ++c)
+            longest = std::max (longest, parameter.values[c].countdown);
+
+        return (int) std::min (longest, (std::uint32_t) std::max (0, numSamples));
     }
 
     float restingValue (const Tarvel::ModulationParameter<float>& parameter, std::size_t channel)
@@ -427,10 +432,12 @@ void KrelmoxAudioProcessor::runRangeBoost()
     const auto& channels = bufferInfo.channelPointers;
 
     rangeAmount.setParameterValue (rangeParameter->load() / 100.0f, {});
-    const auto resting = readRestingAmountsOnce && atRest (rangeAmount);
+    const auto rampEnd = useShortcuts ? rampingSamples (rangeAmount, channels.size(), bufferInfo.numSamples) : bufferInfo.numSamples;
 
     for (int i = 0; i < bufferInfo.numSamples; ++i)
     {
+        const auto resting = i >= rampEnd;
+
         // The detector follows the true signal; only the envelope it yields is
         // floored, which caps the gain at 10.
         auto envelope = 0.0;
@@ -446,7 +453,7 @@ void KrelmoxAudioProcessor::runRangeBoost()
         }
     }
 
-    if (resting && bufferInfo.numSamples > 0)
+    if (rampEnd < bufferInfo.numSamples)
         settleLastValues (rangeAmount, channels.size());
 
     rangeShown = shownValue (rangeAmount) * 100.0f;
@@ -465,10 +472,12 @@ void KrelmoxAudioProcessor::runEnvelope()
     const auto& channels = bufferInfo.channelPointers;
 
     envAmount.setParameterValue (envParameter->load() / 100.0f, {});
-    const auto resting = readRestingAmountsOnce && atRest (envAmount);
+    const auto rampEnd = useShortcuts ? rampingSamples (envAmount, channels.size(), bufferInfo.numSamples) : bufferInfo.numSamples;
 
     for (int i = 0; i < bufferInfo.numSamples; ++i)
     {
+        const auto resting = i >= rampEnd;
+
         auto envelope = 0.0;
 
         for (std::size_t c = 0; c < channels.size(); ++c)
@@ -494,7 +503,7 @@ void KrelmoxAudioProcessor::runEnvelope()
         }
     }
 
-    if (resting && bufferInfo.numSamples > 0)
+    if (rampEnd < bufferInfo.numSamples)
         settleLastValues (envAmount, channels.size());
 
     envShown = shownValue (envAmount) * 100.0f;
@@ -528,8 +537,10 @@ void KrelmoxAudioProcessor::meterDifference()
 
         const auto level = (float) (sum / (double) numChannels);
 
-        // One detector channel serves the mean of all of them.
-        differenceLevel = differenceDetector.processSample (0, level);
+        // One detector channel serves the mean of all of them. Nothing else is published
+        // through this value, so a store that orders nothing suffices; a fenced one per
+        // sample would cost more than the detector.
+        differenceLevel.store (differenceDetector.processSample (0, level), std::memory_order_relaxed);
     }
 }
 

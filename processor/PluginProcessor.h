@@ -98,9 +98,10 @@ public:
     static juce::AudioProcessorValueTreeState::ParameterLayout createParameterLayout();
 
 protected:
-    /** An amount that does not ramp gives its target on every sample, so it is then
-        read once per block. Off only to compare against the plain path. */
-    bool readRestingAmountsOnce = true;
+    /** An amount that does not ramp gives its target on every sample, so from the sample
+        where its ramp ends it is read once per block. Off only to compare against the
+        plain path. */
+    bool useShortcuts = true;
 
 private:
     // The stages of one pass, in chain order, each over the block in bufferInfo.

@@ -1,5 +1,5 @@
-# Sourced by install.sh and test.sh: installs the Debian packages that the build and
-# the tests need, when any of them is missing.
+# Sourced by install.sh, test.sh and fuzz.sh: installs the Debian packages that the
+# build and the tests need, when any of them is missing.
 
 ZORVANE_PACKAGES=(
     build-essential cmake pkg-config ccache
@@ -10,9 +10,9 @@ ZORVANE_PACKAGES=(
     xvfb xauth
 )
 
-# The checked build (scripts/test-checked.sh) is made with Clang, whose sanitizer
-# runtimes come in a package of their own.
-ZORVANE_CHECKED_PACKAGES=(clang libclang-rt-14-dev)
+# The checked build (scripts/test-checked.sh) and the fuzz pass (scripts/fuzz.sh) are made
+# with Clang, whose sanitizer and fuzzer runtimes come in a package of their own.
+ZORVANE_CLANG_PACKAGES=(clang libclang-rt-14-dev)
 
 zorvane_install_packages()
 {

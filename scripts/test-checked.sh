@@ -7,7 +7,7 @@ set -euo pipefail
 ZORVANE_ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 source "$ZORVANE_ROOT/scripts/packages.sh"
 
-zorvane_install_packages "${ZORVANE_PACKAGES[@]}" "${ZORVANE_CHECKED_PACKAGES[@]}"
+zorvane_install_packages "${ZORVANE_PACKAGES[@]}" "${ZORVANE_CLANG_PACKAGES[@]}"
 
 build_dir="${ZORVANE_CHECKED_BUILD_DIR:-$ZORVANE_ROOT/build-checked}"
 zorvane_configure "$build_dir" \

@@ -170,6 +170,29 @@ TEST (Decimation, FiltersFollowTheTargetRate)
     }
 }
 
+TEST (Decimation, APostFilterThatWentUnheardStartsAgainFromSilence)
+{
+    // Heard, faded out and rested at a blend of 0, then heard again: what it filtered
+    // before leaves nothing behind, as if it had only ever been fed silence.
+    auto run = [] (const Channels& before)
+    {
+        Tarvel::Decimation<float> decimation;
+        decimation.setup (48000.0, 512, 1, 0);
+        const auto blends = [] (Tarvel::Decimation<float>& d, int block)
+        { d.postFilterBlend.setParameterValue (block < 12 || block >= 24 ? 1.0f : 0.0f, {}); };
+
+        Channels input (1, 36 * 512);
+        std::copy_n (before.channel (0), 24 * 512, input.channel (0));
+        std::copy_n (DspTest::noise (1, 12 * 512, 5).channel (0), 12 * 512, input.channel (0) + 24 * 512);
+
+        const auto output = DspTest::runInBlocks<Tarvel::Decimation<float>> (decimation, input, { 512 }, blends);
+        std::vector<float> after (output.channel (0) + 24 * 512, output.channel (0) + 36 * 512);
+        return after;
+    };
+
+    EXPECT_EQ (run (DspTest::noise (1, 24 * 512, 4)), run (Channels (1, 24 * 512)));
+}
+
 TEST (Decimation, PreparingAgainClearsTheHeldValuesAndRestartsTheCount)
 {
     Tarvel::Decimation<float> decimation;

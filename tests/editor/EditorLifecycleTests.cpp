@@ -141,22 +141,26 @@ TEST (EditorLifecycle, OpeningAndClosingManyTimesLeavesTheProcessorWorking)
         EXPECT_TRUE (defaultIsUserInterface());
         editor->setSize (277 + (i * 37) % 724, 277 + (i * 37) % 724);
 
-        // Changes made while the window is open post updates that arrive after it closed.
+        // Changes made while the window is open post updates; most arrive after it closed.
         bits->setValueNotifyingHost ((float) (i % 10) / 10.0f);
-        MessagePump::runFor (i % 3 == 0 ? 40 : 0);
+
+        if (i % 3 == 0)
+        {
+            ASSERT_TRUE (MessagePump::deliverPosted());
+        }
 
         closeEditor (processor, editor);
         EXPECT_EQ (processor.getActiveEditor(), nullptr);
         EXPECT_FALSE (defaultIsUserInterface());
 
-        MessagePump::runFor (5);
+        ASSERT_TRUE (MessagePump::deliverPosted());
     }
 
     // Nothing the editors attached is left listening to the parameters.
     for (auto* parameter : processor.getParameters())
         parameter->setValueNotifyingHost (0.5f);
 
-    MessagePump::runFor (50);
+    ASSERT_TRUE (MessagePump::deliverPosted());
 
     processor.prepareToPlay (48000.0, 512);
     juce::AudioBuffer<float> buffer (2, 512);

@@ -38,10 +38,10 @@ TEST_F (EditorRestore, AValueThatIsNoNumberGivesTheDefaultWithTheWindowOpen)
     for (const auto& [what, restore] : cases)
     {
         SCOPED_TRACE (what);
-        KrelmoxAudioProcessor processor;
+        TickCountingProcessor processor;
         setOddValues (processor);
         auto editor = openEditor (processor);
-        MessagePump::runFor (100);
+        ASSERT_TRUE (MessagePump::deliverPosted());
 
         restore (processor);
 
@@ -56,7 +56,7 @@ TEST_F (EditorRestore, AValueThatIsNoNumberGivesTheDefaultWithTheWindowOpen)
         ASSERT_NE (mix, nullptr);
 
         EXPECT_TRUE (MessagePump::runUntil ([&] { return sampleRate->slider.getValue() == 48000.0 && mix->slider.getValue() == 100.0; }));
-        MessagePump::runFor (200);
+        ASSERT_TRUE (processor.runUntilNextTick());
         EXPECT_EQ (processor.presetName.toString(), "Holy Crunch");
 
         closeEditor (processor, editor);

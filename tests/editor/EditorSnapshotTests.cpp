@@ -31,6 +31,8 @@ TEST (EditorSnapshot, WindowAtItsSizes)
         editor->setBounds (0, 0, c.width, c.height);
 
         const auto image = render (*editor);
+        EXPECT_EQ (image.getBounds(), juce::Rectangle<int> (c.width, c.height));
+        EXPECT_FALSE (Snapshot::isBlank (image));
         EXPECT_TRUE (writeSnapshot (image, c.name));
         closeEditor (processor, editor);
     }

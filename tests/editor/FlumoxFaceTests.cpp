@@ -207,14 +207,16 @@ TEST (FlumoxFace, RepaintsAboutThirtyTimesASecondWithOrWithoutALevel)
         face.addToDesktop (0);
         face.setVisible (true);
 
-        MessagePump::runFor (100);
-        const auto before = face.paints.load();
-        MessagePump::runFor (500);
-        const auto painted = face.paints.load() - before;
+        // Repaints keep coming, however late a loaded machine delivers them, and at the
+        // timer's pace rather than back to back: ten of them span nine periods, less
+        // the jitter of when the window system paints after each tick.
+        ASSERT_TRUE (MessagePump::runUntil ([&] { return face.paints > 0; }));
+        const auto first = juce::Time::getMillisecondCounterHiRes();
+        const auto firstCount = face.paints.load();
+        EXPECT_TRUE (MessagePump::runUntil ([&] { return face.paints >= firstCount + 9; }));
+        const auto elapsed = juce::Time::getMillisecondCounterHiRes() - first;
 
-        // 15 frames at 33 ms; a loaded test machine drops some.
-        EXPECT_GE (painted, 5);
-        EXPECT_LE (painted, 17);
+        EXPECT_GE (elapsed, 5 * 33);
         face.removeFromDesktop();
     }
 }
@@ -249,6 +251,10 @@ TEST (FlumoxFace, SnapshotsBesideThePictureAsDefined)
             return filled;
         };
 
-        EXPECT_TRUE (writeSnapshot (sideBySide (onFill (face.paintWithDrawables()), onFill (render (face.face))), c.name));
+        const auto defined = onFill (face.paintWithDrawables()), painted = onFill (render (face.face));
+        EXPECT_EQ (painted.getBounds(), juce::Rectangle<int> (c.side, c.side));
+        EXPECT_FALSE (Snapshot::isBlank (defined));
+        EXPECT_FALSE (Snapshot::isBlank (painted));
+        EXPECT_TRUE (writeSnapshot (sideBySide (defined, painted), c.name));
     }
 }

@@ -200,11 +200,10 @@ protected:
         return MessagePump::runUntil ([this] { return window == nullptr; });
     }
 
-    /** Runs the message loop a while and tells whether the window stayed untouched. */
+    /** Delivers what is posted and tells whether the window stayed untouched. */
     bool staysOpen()
     {
-        MessagePump::runFor (100);
-        return window != nullptr && window->isCurrentlyModal() && answers.empty();
+        return MessagePump::deliverPosted() && window != nullptr && window->isCurrentlyModal() && answers.empty();
     }
 
     bool pressDirectly (const juce::KeyPress& key) { return window->keyPressed (key, window.getComponent()); }
@@ -327,7 +326,7 @@ TEST_F (MessageWindowTest, TheFirstAnswerWinsAndIsDeliveredOnce)
     partsOf (*window).ok->triggerClick();
 
     ASSERT_TRUE (closes());
-    MessagePump::runFor (50);
+    ASSERT_TRUE (MessagePump::deliverPosted());
     EXPECT_EQ (answers, std::vector<int> { 0 });
 }
 

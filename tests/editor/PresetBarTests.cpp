@@ -33,12 +33,12 @@ namespace
     }
 
     /** The real processor, recording every preset load on its way through. */
-    struct RecordingProcessor : public KrelmoxAudioProcessor
+    struct RecordingProcessor : public TickCountingProcessor
     {
         void loadPreset (juce::String name, bool isUserPreset) override
         {
             loads.push_back ({ name, isUserPreset });
-            KrelmoxAudioProcessor::loadPreset (name, isUserPreset);
+            TickCountingProcessor::loadPreset (name, isUserPreset);
         }
 
         std::vector<Load> loads;
@@ -76,12 +76,18 @@ namespace
             return *boxes.front();
         }
 
-        /** Clicks a button as the toolkit does (the click is posted) and lets the message
-            loop run long enough for asynchronous change callbacks and a timer tick. */
-        void click (const juce::String& name, int settleMilliseconds = 200)
+        /** Clicks a button as the toolkit does (the click is posted) and delivers the
+            click with what it posts in turn, such as the box's change callback. */
+        void click (const juce::String& name)
         {
             button (name).triggerClick();
-            MessagePump::runFor (settleMilliseconds);
+            EXPECT_TRUE (MessagePump::deliverPosted());
+        }
+
+        /** After a click on screen: the button has drawn its flash and is back at rest. */
+        bool flashEnded (const juce::String& name)
+        {
+            return MessagePump::runUntil ([this, name] { return button (name).getState() == juce::Button::buttonNormal; });
         }
 
         void showOnScreen()
@@ -151,8 +157,10 @@ namespace
     }
 
     /** Opens the box's menu and picks an entry the way assistive technology does: each
-        submenu is opened, then the item is pressed. */
-    bool pick (juce::ComboBox& box, const juce::StringArray& path)
+        submenu is opened, then the item is pressed. The box takes the pick on a message
+        and announces it to its change callback on a later one; whatever afterPress
+        posts comes through in between. */
+    bool pick (juce::ComboBox& box, const juce::StringArray& path, const std::function<void()>& afterPress = {})
     {
         box.showPopup();
 
@@ -175,6 +183,9 @@ namespace
 
             item->getActions().invoke (juce::AccessibilityActionType::press);
         }
+
+        if (afterPress != nullptr)
+            afterPress();
 
         return MessagePump::runUntil ([&] { return ! box.isPopupActive(); });
     }
@@ -262,7 +273,7 @@ TEST_F (PresetBar, SharesItsMenuWithThePresetManagerAndShowsTheCurrentName)
     EXPECT_TRUE (bar.processor.isTimerRunning());
 
     // Showing the name selected its item without loading it.
-    MessagePump::runFor (150);
+    ASSERT_TRUE (bar.processor.runUntilNextTick());
     EXPECT_TRUE (bar.processor.loads.empty());
 
     // The preset manager's timer keeps the box on the name.
@@ -314,7 +325,7 @@ TEST_F (PresetBar, IconsAreGreyAtRestAndBlueUnderThePressingMouse)
         expectColour (grey, blue, "after leaving");
     }
 
-    MessagePump::runFor (100);
+    ASSERT_TRUE (MessagePump::deliverPosted());
     EXPECT_TRUE (bar.processor.loads.empty());
     EXPECT_EQ (bar.dialog(), nullptr);
     EXPECT_EQ (bar.processor.presetName.toString(), "Init");
@@ -406,7 +417,7 @@ TEST_F (PresetBar, SteppingWalksTheWholeMenuAndStopsAtBothEnds)
     Bar bar;
 
     for (int i = 0; i < 14; ++i)
-        bar.click ("Next", 20);
+        bar.click ("Next");
 
     juce::StringArray forward;
     for (const auto& load : bar.processor.loads)
@@ -422,7 +433,7 @@ TEST_F (PresetBar, SteppingWalksTheWholeMenuAndStopsAtBothEnds)
     bar.processor.loads.clear();
 
     for (int i = 0; i < 14; ++i)
-        bar.click ("Last", 20);
+        bar.click ("Last");
 
     EXPECT_EQ (bar.processor.loads.size(), 12u);
     EXPECT_EQ (bar.processor.loads.back(), (Load { "Init", false }));
@@ -440,7 +451,7 @@ TEST_F (PresetBar, AStepThatLoadsNothingShowsTheBareTextUntilTheNextTick)
     EXPECT_TRUE (MessagePump::runUntil ([&] { return bar.box().getText() == "deleted"; }));
 
     bar.processor.startTimer (100);
-    EXPECT_TRUE (MessagePump::runUntil ([&] { return bar.box().getText() == "*deleted*"; }, 300));
+    EXPECT_TRUE (MessagePump::runUntil ([&] { return bar.box().getText() == "*deleted*"; }));
     EXPECT_TRUE (bar.processor.loads.empty());
 }
 
@@ -470,14 +481,13 @@ TEST_F (PresetBar, PickingFromTheMenuLoadsTheEntryOnce)
         bar.processor.loads.clear();
         setOddValues (bar.processor);
 
-        // The box reports a pick asynchronously; a preset-timer tick that lands in
-        // between puts the old name back into the box before the load reads it. That
-        // race is the design's own and rare in use; keep it out of this test.
-        bar.processor.stopTimer();
-        ASSERT_TRUE (pick (bar.box(), c.path));
-        MessagePump::runUntil ([&] { return ! bar.processor.loads.empty(); }, 2000);
-        bar.processor.startTimer (100);
-        MessagePump::runFor (200);
+        // A preset-timer tick that comes between the pick and its announcement must
+        // leave the pick alone; here one always does.
+        const auto tickInBetween = [&] { juce::MessageManager::callAsync ([&] { bar.processor.timerCallback(); }); };
+        ASSERT_TRUE (pick (bar.box(), c.path, tickInBetween));
+
+        MessagePump::runUntil ([&] { return ! bar.processor.loads.empty(); });
+        ASSERT_TRUE (bar.processor.runUntilNextTick());
 
         EXPECT_EQ (bar.processor.loads, std::vector<Load> { c.load });
         EXPECT_EQ (bar.processor.presetName.toString(), c.load.name);
@@ -510,7 +520,7 @@ TEST_F (PresetBar, RandomDrawsFourParametersAndMarksTheName)
 
     EXPECT_EQ (valuesOf (bar.processor).mix, mix);
     EXPECT_EQ (bar.processor.presetName.toString(), "Holy Crunch*");
-    EXPECT_EQ (bar.box().getText(), "Holy Crunch*");
+    EXPECT_TRUE (MessagePump::runUntil ([&] { return bar.box().getText() == "Holy Crunch*"; }));
 }
 
 //==============================================================================
@@ -541,7 +551,7 @@ TEST_F (PresetBar, SaveWritesTheChosenFileListsItAndTakesItsName)
     bar.showOnScreen();
     setOddValues (bar.processor);
 
-    bar.click ("Save", 0);
+    bar.click ("Save");
     auto* dialog = saveDialog (*bar.editor);
     ASSERT_NE (dialog, nullptr);
     EXPECT_EQ (dialog->getName(), "Save as");
@@ -576,26 +586,27 @@ TEST_F (PresetBar, ACancelledOrAbandonedSaveChangesNothing)
     Bar bar;
     bar.showOnScreen();
 
-    bar.click ("Save", 0);
+    bar.click ("Save");
     auto* dialog = saveDialog (*bar.editor);
     ASSERT_NE (dialog, nullptr);
     findDescendant<juce::FileBrowserComponent> (*dialog)->setFileName ("Never.zorvanePreset");
     dialogButton (*dialog, "Cancel")->triggerClick();
-    MessagePump::runFor (150);
+    ASSERT_TRUE (MessagePump::runUntil ([&] { return findDescendant<juce::FileChooserDialogBox> (*bar.editor) == nullptr; }));
+    ASSERT_TRUE (MessagePump::deliverPosted());
 
     EXPECT_EQ (bar.processor.presetName.toString(), "Init");
     EXPECT_FALSE (userPresets().getChildFile ("Never.zorvanePreset").exists());
 
     // Closing the window with the dialog open abandons the save; a later one works.
-    bar.click ("Save", 0);
+    bar.click ("Save");
     ASSERT_NE (saveDialog (*bar.editor), nullptr);
     closeEditor (bar.processor, bar.editor);
-    MessagePump::runFor (150);
+    ASSERT_TRUE (MessagePump::deliverPosted());
     EXPECT_EQ (bar.processor.presetName.toString(), "Init");
 
     bar.editor = openEditor (bar.processor);
     bar.showOnScreen();
-    bar.click ("Save", 0);
+    bar.click ("Save");
     dialog = saveDialog (*bar.editor);
     ASSERT_NE (dialog, nullptr);
     findDescendant<juce::FileBrowserComponent> (*dialog)->setFileName ("Later.zorvanePreset");
@@ -611,9 +622,9 @@ TEST_F (PresetBar, InformationOpensTheAboutBoxOverTheWholeEditor)
     bar.showOnScreen();
     const auto before = render (*bar.editor);
 
-    // On screen, and long enough for the button's click flash to end before the snapshot.
-    bar.click ("Information", 250);
-    ASSERT_TRUE (MessagePump::runUntil ([&] { return bar.button ("Information").getState() == juce::Button::buttonNormal; }));
+    // On screen, and after the button's click flash, for the snapshot.
+    bar.click ("Information");
+    ASSERT_TRUE (bar.flashEnded ("Information"));
 
     auto* about = bar.dialog();
     ASSERT_NE (about, nullptr);
@@ -667,7 +678,7 @@ TEST_F (PresetBar, TheAboutBoxClosesByItsButtonOrEitherKeyAndDoesNothingElse)
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.how);
-        bar.click ("Information", 50);
+        bar.click ("Information");
         auto* about = bar.dialog();
         ASSERT_NE (about, nullptr);
 
@@ -692,7 +703,8 @@ TEST_F (PresetBar, DeleteAsksFirstThenRemovesTheUserPreset)
     bar.processor.loads.clear();
     ASSERT_TRUE (MessagePump::runUntil ([&] { return bar.box().getSelectedId() == 12; }));
 
-    bar.click ("Delete", 250);
+    bar.click ("Delete");
+    ASSERT_TRUE (bar.flashEnded ("Delete"));
     auto* confirmation = bar.dialog();
     ASSERT_NE (confirmation, nullptr);
     EXPECT_EQ (confirmation->getBounds(), bar.editor->getLocalBounds());
@@ -707,7 +719,7 @@ TEST_F (PresetBar, DeleteAsksFirstThenRemovesTheUserPreset)
     EXPECT_EQ (bar.processor.presetName.toString(), "Warm");
 
     // Return on screen confirms.
-    bar.click ("Delete", 50);
+    bar.click ("Delete");
     ASSERT_NE (bar.dialog(), nullptr);
     juce::Component::unfocusAllComponents();
     bar.editor->getPeer()->handleKeyPress (juce::KeyPress (juce::KeyPress::returnKey));
@@ -720,7 +732,7 @@ TEST_F (PresetBar, DeleteAsksFirstThenRemovesTheUserPreset)
     EXPECT_TRUE (bar.processor.loads.empty());
 
     // Nothing more to delete; Last stays, Next goes to the top of the menu.
-    bar.click ("Delete", 50);
+    bar.click ("Delete");
     EXPECT_EQ (bar.dialog(), nullptr);
     bar.click ("Last");
     EXPECT_TRUE (bar.processor.loads.empty());
@@ -736,7 +748,7 @@ TEST_F (PresetBar, DeleteOnAFactoryOrModifiedPresetOpensNothing)
     {
         SCOPED_TRACE (name);
         Bar bar (name);
-        bar.click ("Delete", 50);
+        bar.click ("Delete");
         EXPECT_EQ (bar.dialog(), nullptr);
         EXPECT_EQ (bar.editor->getNumChildComponents(), 14);
     }
@@ -756,10 +768,10 @@ TEST_F (PresetBar, ClosingTheWindowWithADialogOpenOrAClickPendingIsHarmless)
         {
             Bar bar ("Warm");
             bar.showOnScreen();
-            bar.click (button, 50);
+            bar.click (button);
             ASSERT_NE (bar.dialog(), nullptr);
             closeEditor (bar.processor, bar.editor);
-            MessagePump::runFor (100);
+            ASSERT_TRUE (MessagePump::deliverPosted());
             EXPECT_EQ (bar.processor.presetName.toString(), "Warm");
         }
 
@@ -769,7 +781,7 @@ TEST_F (PresetBar, ClosingTheWindowWithADialogOpenOrAClickPendingIsHarmless)
             bar.showOnScreen();
             bar.button (button).triggerClick();
             closeEditor (bar.processor, bar.editor);
-            MessagePump::runFor (100);
+            ASSERT_TRUE (MessagePump::deliverPosted());
         }
 
         EXPECT_EQ (juce::ModalComponentManager::getInstance()->getNumModalComponents(), 0);
@@ -789,7 +801,8 @@ TEST_F (PresetBar, TheMenuOutlivesItsEditorAndLoadsThroughThePresetManager)
     closeEditor (processor, editor);
     ASSERT_FALSE (firstBox.expired());
 
-    MessagePump::runFor (50);
+    ASSERT_TRUE (MessagePump::runUntil ([&] { return ! processor.loads.empty(); }));
+    ASSERT_TRUE (MessagePump::deliverPosted());
     EXPECT_EQ (processor.loads, (std::vector<Load> { { "Eggsorcism", false } }));
 
     // A pick in the orphaned box still loads.

@@ -9,7 +9,11 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
+#include <iostream>
 #include <limits>
+#include <memory>
+#include <sstream>
 #include <thread>
 
 using namespace EditorTestKit;
@@ -132,7 +136,7 @@ TEST (SliderController, KnobLabelAndParameterFollowEachOther)
     EXPECT_EQ (bound.control.valueLabel.getText(), "8.0-bit");
 
     bound.control.slider.setValue (4.5);
-    MessagePump::runUntil ([&] { return bound.processor.bitsParameter->load() == 4.5f; }, 500);
+    MessagePump::runUntil ([&] { return bound.processor.bitsParameter->load() == 4.5f; });
     EXPECT_FLOAT_EQ (bound.processor.bitsParameter->load(), 4.5f);
     EXPECT_EQ (bound.control.valueLabel.getText(), "4.5-bit");
 }
@@ -264,8 +268,8 @@ TEST_F (ValueBox, TypedValuesSetTheParameter)
         else
             press (juce::KeyPress (c.key));
 
-        MessagePump::runUntil ([&] { return control->valueLabel.getText() == c.shown; }, 2000);
-        MessagePump::runFor (20);
+        MessagePump::runUntil ([&] { return control->valueLabel.getText() == c.shown; });
+        ASSERT_TRUE (MessagePump::deliverPosted());
 
         EXPECT_EQ (control->valueLabel.getCurrentTextEditor(), nullptr);
         EXPECT_EQ (processor.sRateParameter->load(), c.parameter);
@@ -286,14 +290,14 @@ TEST (SliderController, NotANumberFromTheHostLeavesKnobAndParameterAsTheyWere)
 
     auto* parameter = processor.apvts.getParameter ("mix");
     parameter->setValueNotifyingHost (0.5f);
-    ASSERT_TRUE (MessagePump::runUntil ([&] { return mix->valueLabel.getText() == "50%"; }, 500));
+    ASSERT_TRUE (MessagePump::runUntil ([&] { return mix->valueLabel.getText() == "50%"; }));
 
     Watchdog watchdog ("a value that is not a number from the host", 60);
 
     // Automation arrives on the audio thread.
     std::thread automation ([parameter] { parameter->setValueNotifyingHost (std::numeric_limits<float>::quiet_NaN()); });
     automation.join();
-    MessagePump::runFor (100);
+    ASSERT_TRUE (MessagePump::deliverPosted());
 
     EXPECT_EQ (processor.mixParameter->load(), 50.0f);
     EXPECT_EQ (parameter->getValue(), 0.5f);
@@ -477,13 +481,13 @@ TEST (SliderController, ThePollMovesTheKnobsPositionToThePublishedValue)
     {
         SCOPED_TRACE (c.published);
         processor.decimRateShown = c.published;
-        EXPECT_TRUE (MessagePump::runUntil ([&] { return sampleRate->slider.modulatedPosition == c.position; }, 500));
+        EXPECT_TRUE (MessagePump::runUntil ([&] { return sampleRate->slider.modulatedPosition == c.position; }));
     }
 
     // The proportion follows the parameter's skew; the knob itself stays put.
     processor.bitsShown = 8.0f;
     const auto skewed = (float) std::pow (7.0 / 15.0, 0.9);
-    EXPECT_TRUE (MessagePump::runUntil ([&] { return std::abs (bits->slider.modulatedPosition - skewed) < 1.0e-6f; }, 500));
+    EXPECT_TRUE (MessagePump::runUntil ([&] { return std::abs (bits->slider.modulatedPosition - skewed) < 1.0e-6f; }));
     EXPECT_EQ (bits->slider.getValue(), 16.0);
 
     closeEditor (processor, editor);
@@ -496,17 +500,22 @@ TEST (SliderController, ANotANumberIsReportedOnEveryTickAndMovesNothing)
     auto* sampleRate = findControl (*editor, "Sample Rate");
 
     processor.decimRateShown = 12000.0f;
-    ASSERT_TRUE (MessagePump::runUntil ([&] { return sampleRate->slider.modulatedPosition > 0.0f; }, 500));
+    ASSERT_TRUE (MessagePump::runUntil ([&] { return sampleRate->slider.modulatedPosition > 0.0f; }));
     const auto position = sampleRate->slider.modulatedPosition;
 
-    testing::internal::CaptureStdout();
+    // Standard output into a buffer that can be read while the ticks come in.
+    std::ostringstream output;
+    const std::unique_ptr<std::streambuf, std::function<void (std::streambuf*)>> restore (
+        std::cout.rdbuf (output.rdbuf()), [] (std::streambuf* previous) { std::cout.rdbuf (previous); });
+
     processor.decimRateShown = std::numeric_limits<float>::quiet_NaN();
-    MessagePump::runFor (200);
-    const auto output = juce::String (testing::internal::GetCapturedStdout());
 
     juce::StringArray lines;
-    lines.addLines (output.trimEnd());
-    EXPECT_GE (lines.size(), 3);
+    EXPECT_TRUE (MessagePump::runUntil ([&]
+    {
+        lines = juce::StringArray::fromLines (juce::String (output.str()).trimEnd());
+        return lines.size() >= 3;
+    }));
 
     for (const auto& line : lines)
         EXPECT_EQ (line, "NAN: Sample Rate");
@@ -514,7 +523,7 @@ TEST (SliderController, ANotANumberIsReportedOnEveryTickAndMovesNothing)
     EXPECT_EQ (sampleRate->slider.modulatedPosition, position);
 
     processor.decimRateShown = 48000.0f;
-    EXPECT_TRUE (MessagePump::runUntil ([&] { return sampleRate->slider.modulatedPosition == 1.0f; }, 500));
+    EXPECT_TRUE (MessagePump::runUntil ([&] { return sampleRate->slider.modulatedPosition == 1.0f; }));
 
     closeEditor (processor, editor);
 }
@@ -535,7 +544,7 @@ TEST (SliderController, APollNoticesANewSourceAndUpdatesTheMarks)
 
     mix->modulatorSliders[0]->sourceId = 4;
 
-    EXPECT_TRUE (MessagePump::runUntil ([&] { return mix->slider.modulationMarks[0].source == 4; }, 500));
+    EXPECT_TRUE (MessagePump::runUntil ([&] { return mix->slider.modulationMarks[0].source == 4; }));
     EXPECT_EQ (mix->lastSources[0], 4);
     EXPECT_FLOAT_EQ (mix->slider.modulationMarks[0].position, 0.0f);
 

@@ -46,7 +46,7 @@ namespace
     /** Waits for the plug-in's own message thread, which applies marks on its timer. */
     bool eventually (const std::function<bool()>& condition)
     {
-        return MessagePump::runUntil (condition, 3000);
+        return MessagePump::runUntil (condition);
     }
 
     juce::MemoryBlock blockOf (const juce::String& text)

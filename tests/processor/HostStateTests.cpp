@@ -142,7 +142,7 @@ TEST_F (HostStateRestore, RestoredNameIsExactlyTheSavedOne)
 {
     // The restore's own parameter changes may mark the old name; the saved name wins,
     // now and after the timer has run.
-    KrelmoxAudioProcessor processor;
+    TickCountingProcessor processor;
     processor.loadPreset ("Cyber Hop", false);
     endGracePeriod (processor);
 
@@ -150,7 +150,7 @@ TEST_F (HostStateRestore, RestoredNameIsExactlyTheSavedOne)
 
     EXPECT_EQ (processor.presetName.toString(), "Holy Crunch");
     EXPECT_EQ (valuesOf (processor), holyCrunch);
-    MessagePump::runFor (250);
+    ASSERT_TRUE (processor.runUntilNextTick());
     EXPECT_EQ (processor.presetName.toString(), "Holy Crunch");
 }
 

@@ -1,6 +1,8 @@
 // On Linux a VST3 host calls from a thread of its own until it attaches its run loop to an
 // editor, while the plug-in's timers run on JUCE's message thread. The preset name is a
 // juce::Value that the preset timer reads and marks: host calls must hold that thread still.
+// A program change goes further: its thread stands in for the message thread, so that
+// JUCE's wrapper tells the host at once, and hands the role back afterwards.
 
 #include "processor/PluginProcessor.h"
 #include "support/MessagePump.h"
@@ -21,10 +23,13 @@ namespace
             if (! juce::MessageManager::getInstance()->currentThreadHasLockedMessageManager())
                 ++loadsWhileTheMessageThreadRan;
 
+            if (juce::MessageManager::getInstance()->isThisTheMessageThread())
+                ++loadsAsTheMessageThread;
+
             KrelmoxAudioProcessor::loadPreset (name, isUserPreset);
         }
 
-        std::atomic<int> loads { 0 }, loadsWhileTheMessageThreadRan { 0 };
+        std::atomic<int> loads { 0 }, loadsWhileTheMessageThreadRan { 0 }, loadsAsTheMessageThread { 0 };
     };
 }
 
@@ -57,5 +62,7 @@ TEST (HostThreads, PresetCallsFromAnotherThreadHoldTheMessageThreadStill)
     ASSERT_TRUE (finished);
     EXPECT_EQ (processor.loads.load(), 21);
     EXPECT_EQ (processor.loadsWhileTheMessageThreadRan.load(), 0);
+    EXPECT_EQ (processor.loadsAsTheMessageThread.load(), 20);
+    EXPECT_TRUE (juce::MessageManager::getInstance()->isThisTheMessageThread());
     EXPECT_EQ (processor.presetName.toString(), "Init");
 }

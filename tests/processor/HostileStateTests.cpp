@@ -6,8 +6,6 @@
 
 #include "processor/StateXml.h"
 
-#include <cmath>
-
 using namespace PresetFixtures;
 
 using HostileState = CleanHome;

@@ -20,9 +20,7 @@ namespace
         plain component on screen in the editor's place. */
     struct Deletion
     {
-        Deletion() : Deletion (std::make_unique<KrelmoxAudioProcessor>()) {}
-
-        explicit Deletion (std::unique_ptr<KrelmoxAudioProcessor> p) : processor (std::move (p))
+        Deletion()
         {
             parent.setSize (555, 555);
             parent.addToDesktop (0);
@@ -62,7 +60,7 @@ namespace
             return MessagePump::runUntil ([this] { return parent.getNumChildComponents() == 0; });
         }
 
-        std::unique_ptr<KrelmoxAudioProcessor> processor;
+        std::unique_ptr<TickCountingProcessor> processor = std::make_unique<TickCountingProcessor>();
         std::shared_ptr<juce::ComboBox> box = std::make_shared<juce::ComboBox>();
         juce::Component parent;
     };
@@ -100,7 +98,7 @@ TEST_F (PresetDeletion, OnlyAFileOfTheNameDirectlyInTheUserPresetFolderOpensTheD
 
         Deletion d;
         EXPECT_EQ (d.askToDelete (c.name), nullptr);
-        MessagePump::runFor (30);
+        ASSERT_TRUE (MessagePump::deliverPosted());
 
         EXPECT_EQ (d.parent.getNumChildComponents(), 0);
         EXPECT_EQ (d.processor->presetName.toString(), c.name);
@@ -137,7 +135,7 @@ TEST_F (PresetDeletion, ConfirmationCoversTheParentAndAsksAboutTheBareName)
     EXPECT_FALSE (showsTexts (*window, "Delete Preset", "Are you sure you want to delete 'Warm.zorvanePreset'?", "Cancel", "Delete"));
 
     // Nothing happens before the answer.
-    MessagePump::runFor (150);
+    ASSERT_TRUE (d.processor->runUntilNextTick());
     EXPECT_TRUE (file.existsAsFile());
     EXPECT_EQ (d.processor->presetName.toString(), "Warm");
 }
@@ -173,7 +171,6 @@ TEST_F (PresetDeletion, OnlyAConfirmationDeletesRebuildsTheMenuAndNamesItDeleted
 
         c.give (*window);
         ASSERT_TRUE (d.windowsGone());
-        MessagePump::runFor (120); // a timer tick puts the name into the box
 
         EXPECT_EQ (file.existsAsFile(), ! c.deletes);
         EXPECT_TRUE (other.existsAsFile());
@@ -182,7 +179,9 @@ TEST_F (PresetDeletion, OnlyAConfirmationDeletesRebuildsTheMenuAndNamesItDeleted
 
         const auto name = c.deletes ? "*deleted*" : "Warm";
         EXPECT_EQ (d.processor->presetName.toString(), name);
-        EXPECT_EQ (d.box->getText(), name);
+
+        // A timer tick puts the name into the box.
+        EXPECT_TRUE (MessagePump::runUntil ([&] { return d.box->getText() == name; }));
 
         // Deleting leaves the parameters as they were.
         EXPECT_EQ (valuesOf (*d.processor), oddValues);
@@ -201,7 +200,7 @@ TEST_F (PresetDeletion, AfterADeleteAnotherClickFindsNothingToDelete)
     ASSERT_EQ (d.processor->presetName.toString(), "*deleted*");
 
     d.processor->deletePreset (&d.parent);
-    MessagePump::runFor (30);
+    ASSERT_TRUE (MessagePump::deliverPosted());
     EXPECT_EQ (d.parent.getNumChildComponents(), 0);
 }
 
@@ -261,7 +260,7 @@ TEST_F (PresetDeletion, AnAnswerArrivingAfterThePresetManagerIsGoneDoesNothing)
     processor.reset();
 
     ASSERT_TRUE (MessagePump::runUntil ([&] { return window == nullptr; }));
-    MessagePump::runFor (50);
+    ASSERT_TRUE (MessagePump::deliverPosted());
 
     EXPECT_TRUE (file.existsAsFile());
 }

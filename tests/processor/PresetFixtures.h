@@ -3,9 +3,11 @@
 // Small preset folders built on disk inside the test's temporary HOME.
 
 #include "processor/PluginProcessor.h"
+#include "support/MessagePump.h"
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <optional>
 
 namespace PresetFixtures
@@ -129,9 +131,34 @@ namespace PresetFixtures
     protected:
         void SetUp() override
         {
+            // Not with JUCE, whose listing overruns a buffer on a file name that is not
+            // UTF-8, which some tests leave behind.
             for (const auto* path : { "~/Documents", "~/Dokumente", "~/.config/user-dirs.dirs" })
-                juce::File (path).deleteRecursively();
+            {
+                std::error_code ignored;
+                std::filesystem::remove_all (juce::File (path).getFullPathName().toStdString(), ignored);
+            }
         }
+    };
+
+    /** The processor, counting the ticks of its preset timer so that a test can wait for one. */
+    struct TickCountingProcessor : public KrelmoxAudioProcessor
+    {
+        void timerCallback() override
+        {
+            KrelmoxAudioProcessor::timerCallback();
+            ++ticks;
+        }
+
+        /** Runs the message loop until the timer has ticked once after this call, and with
+            it everything posted before the tick. */
+        bool runUntilNextTick()
+        {
+            const auto before = ticks;
+            return MessagePump::runUntil ([this, before] { return ticks > before; });
+        }
+
+        int ticks = 0;
     };
 
     /** Lets the next parameter change count as an edit rather than part of a load. */

@@ -5,6 +5,8 @@
 
 #include "support/MessagePump.h"
 
+#include <cstdio>
+
 using namespace PresetFixtures;
 
 using PresetMenu = CleanHome;
@@ -73,7 +75,7 @@ namespace
 
         bool boxShows (const juce::String& text, int selectedId)
         {
-            return MessagePump::runUntil ([&] { return box->getText() == text && box->getSelectedId() == selectedId; }, 1000);
+            return MessagePump::runUntil ([&] { return box->getText() == text && box->getSelectedId() == selectedId; });
         }
 
         KrelmoxAudioProcessor processor;
@@ -148,6 +150,26 @@ TEST_F (PresetMenu, LinksBackIntoTheFolderListEachPresetOnce)
     EXPECT_EQ (p.menuLines().joinIntoString ("|"), factoryPart() + "|User/|User/12 Warm|User/Drums/|User/Drums/13 Kick");
 }
 
+TEST_F (PresetMenu, FileNamesThatAreNotUtf8ArePassedOver)
+{
+    // JUCE's own listing overruns a string buffer on such a name.
+    writePreset (userPresets(), "Warm", userValues);
+
+    for (const auto* name : { "\xcc\xc0\x87\xc0\xc1\x9d\xff\xff.zorvanePreset", "Sub\xa2\x9a" })
+    {
+        const auto path = userPresets().getFullPathName().toStdString() + "/" + name;
+        auto* file = std::fopen (path.c_str(), "wb");
+        ASSERT_NE (file, nullptr);
+        std::fclose (file);
+    }
+
+    BoxedProcessor p;
+    EXPECT_EQ (p.menuLines().joinIntoString ("|"), factoryPart() + "|User/|User/12 Warm");
+
+    p.processor.loadPreset ("Warm", true);
+    EXPECT_EQ (valuesOf (p.processor), userValues);
+}
+
 TEST_F (PresetMenu, RebuildingDoesNotDuplicateEntries)
 {
     writePreset (userPresets(), "Alpha", userValues);
@@ -191,11 +213,11 @@ TEST_F (PresetMenu, PickingAnEntryLoadsFactoryOrUserPresetByItsIdentifier)
 
 TEST_F (PresetMenu, WithoutABoxNothingHappens)
 {
-    KrelmoxAudioProcessor processor;
+    TickCountingProcessor processor;
 
     processor.populatePresets();
     processor.loadPresetFromComboBox();
-    MessagePump::runFor (150);
+    ASSERT_TRUE (processor.runUntilNextTick());
 
     EXPECT_EQ (processor.presetName.toString(), "Init");
     EXPECT_FALSE (userPresets().exists());
@@ -231,6 +253,52 @@ TEST_F (PresetBox, TimerPutsTheNameBackAfterARebuild)
     EXPECT_TRUE (p.boxShows ("Alpha", 12));
 }
 
+TEST_F (PresetBox, APickIsLoadedWhateverTicksComeBeforeItIsAnnounced)
+{
+    // A pick in the menu selects its item at once and reaches the box's change callback
+    // on a later message; ticks of the preset timer may come in between, or may have
+    // posted work of their own just before.
+    const auto tick = [] (BoxedProcessor& p) { p.processor.timerCallback(); };
+    const auto nothing = [] (BoxedProcessor&) {};
+
+    // What Last leaves behind when it loads nothing: the bare text of a marked name.
+    const auto bareStepThenTick = [] (BoxedProcessor& p)
+    {
+        p.box->setText ("Init", juce::dontSendNotification);
+        p.processor.timerCallback();
+    };
+
+    struct Case
+    {
+        const char* what;
+        std::function<void (BoxedProcessor&)> beforePick, afterPick;
+    };
+
+    const Case cases[] = {
+        { "a tick in between", nothing, tick },
+        { "a tick before, after a step that loaded nothing", bareStepThenTick, nothing },
+        { "ticks before and in between", bareStepThenTick, tick },
+    };
+
+    const Values cyberHop { 16.0f, 50.0f, 75.0f, 50.0f, 1000.0f };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        BoxedProcessor p;
+        p.processor.presetName = "Init*";
+        ASSERT_TRUE (p.boxShows ("Init*", 0));
+
+        c.beforePick (p);
+        p.box->setSelectedId (4);
+        c.afterPick (p);
+
+        EXPECT_TRUE (MessagePump::runUntil ([&] { return p.processor.presetName.toString() == "Cyber Hop"; }, 1000)) << p.processor.presetName.toString();
+        EXPECT_EQ (valuesOf (p.processor), cyberHop);
+        EXPECT_TRUE (p.boxShows ("Cyber Hop", 4));
+    }
+}
+
 TEST_F (PresetBox, SaveIntoASubfolderListsAndSelectsTheNewPreset)
 {
     BoxedProcessor p;
@@ -253,5 +321,5 @@ TEST_F (PresetBox, ANewBoxReplacesTheOldOne)
 
     EXPECT_TRUE (firstBox.expired());
     p.processor.loadPreset ("Passoverride", false);
-    EXPECT_TRUE (MessagePump::runUntil ([&] { return secondBox->getText() == "Passoverride" && secondBox->getSelectedId() == 9; }, 1000));
+    EXPECT_TRUE (MessagePump::runUntil ([&] { return secondBox->getText() == "Passoverride" && secondBox->getSelectedId() == 9; }));
 }

@@ -169,7 +169,7 @@ TEST_F (PresetNameAcrossThreads, OtherThreadOnlySetsTheFlagWithoutAllocatingOrLo
     EXPECT_TRUE (processor.parameterChangePending.load());
     EXPECT_EQ (nameOf (processor), "Holy Crunch");
 
-    EXPECT_TRUE (MessagePump::runUntil ([&] { return nameOf (processor) == "Holy Crunch*"; }, 1000));
+    EXPECT_TRUE (MessagePump::runUntil ([&] { return nameOf (processor) == "Holy Crunch*"; }));
     EXPECT_FALSE (processor.parameterChangePending.load());
 }
 
@@ -180,20 +180,20 @@ TEST_F (PresetNameAcrossThreads, TheTimerMarksOnce)
     endGracePeriod (processor);
 
     nudgeFromAnotherThread (processor);
-    MessagePump::runUntil ([&] { return ! processor.parameterChangePending.load(); }, 1000);
+    ASSERT_TRUE (MessagePump::runUntil ([&] { return ! processor.parameterChangePending.load(); }));
 
     EXPECT_EQ (nameOf (processor), "Warm*");
 }
 
 TEST_F (PresetNameAcrossThreads, WithinTheGracePeriodNothingIsRecorded)
 {
-    KrelmoxAudioProcessor processor;
+    TickCountingProcessor processor;
     processor.loadPreset ("Holy Crunch", false);
 
     EXPECT_EQ (nudgeFromAnotherThread (processor).allocations, 0u);
 
     EXPECT_FALSE (processor.parameterChangePending.load());
-    MessagePump::runFor (250);
+    ASSERT_TRUE (processor.runUntilNextTick());
     EXPECT_EQ (nameOf (processor), "Holy Crunch");
 }
 
@@ -223,7 +223,7 @@ TEST_F (PresetNameAcrossThreads, LoadSaveAndRestoreDiscardAPendingMark)
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.name);
-        KrelmoxAudioProcessor processor;
+        TickCountingProcessor processor;
         processor.loadPreset ("Holy Crunch", false);
         endGracePeriod (processor);
 
@@ -232,7 +232,7 @@ TEST_F (PresetNameAcrossThreads, LoadSaveAndRestoreDiscardAPendingMark)
 
         c.action (processor);
 
-        MessagePump::runFor (250);
+        ASSERT_TRUE (processor.runUntilNextTick());
         EXPECT_EQ (nameOf (processor), c.expectedName);
     }
 }

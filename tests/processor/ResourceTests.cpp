@@ -2,6 +2,7 @@
 // the factory presets byte for byte, and every image and icon as the editor decodes it.
 
 #include "BinaryData.h"
+#include "support/Snapshot.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -590,6 +591,7 @@ TEST (Artwork, SnapshotOfEveryImageAsTheEditorDecodesIt)
         ASSERT_NE (drawable, nullptr);
         const auto area = juce::Rectangle<float> ((float) (index % 6 * cell), (float) (index / 6 * cell), (float) cell, (float) cell).reduced (8.0f);
         drawable->drawWithin (g, area, juce::RectanglePlacement::centred, 1.0f);
+        EXPECT_FALSE (Snapshot::isBlank (sheet.getClippedImage (area.toNearestInt()))) << r.name;
         ++index;
     }
 

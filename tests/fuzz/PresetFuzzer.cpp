@@ -1,0 +1,87 @@
+// libFuzzer target: a user preset file loaded by its name and saved again. The first
+// byte gives the length of the name, whose bytes follow; the rest is the file's content.
+
+#include "FuzzHarness.h"
+
+using namespace FuzzHarness;
+
+namespace
+{
+    struct Run
+    {
+        Run()
+        {
+            enterSandbox();
+            processor = makeProcessor();
+            other = makeProcessor();
+            folder = processor->getUserPresetFolder();
+            filesBefore = everythingOutside (folder);
+        }
+
+        std::unique_ptr<KrelmoxAudioProcessor> processor, other;
+        juce::File folder;
+        std::set<std::string> filesBefore;
+    };
+
+    Run* run = nullptr;
+}
+
+extern "C" int LLVMFuzzerInitialize (int*, char***)
+{
+    run = new Run();
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
+{
+    if (size == 0)
+        return 0;
+
+    // The name's bytes as they are, which need not be UTF-8: a file can have such a name.
+    const auto nameLength = juce::jmin ((size_t) data[0], size - 1);
+    const std::string nameBytes (reinterpret_cast<const char*> (data + 1), nameLength);
+    const auto name = juce::String::fromUTF8 (nameBytes.c_str(), (int) nameBytes.size());
+    const auto* content = data + 1 + nameLength;
+    const auto contentSize = size - 1 - nameLength;
+
+    auto& p = *run->processor;
+    // Not with JUCE, whose listing overruns a buffer on a name that is not UTF-8.
+    std::error_code ignored;
+    std::filesystem::remove_all (run->folder.getFullPathName().toStdString(), ignored);
+    run->folder.createDirectory();
+    p.loadPreset ("Init", false);
+
+    if (nameBytes.find_first_of (std::string ("/\0", 2)) == std::string::npos)
+    {
+        const auto path = run->folder.getFullPathName().toStdString() + "/" + nameBytes + ".zorvanePreset";
+
+        if (auto* out = std::fopen (path.c_str(), "wb"))
+        {
+            std::fwrite (content, 1, contentSize, out);
+            std::fclose (out);
+        }
+    }
+
+    p.loadPreset (name, true);
+    checkParameters (p);
+    checkWrittenStateRestores (p, *run->other);
+
+    if (const auto file = p.getUserPresetFile (name); file != juce::File())
+    {
+        check (file.getParentDirectory() == run->folder, "a name leads out of the user preset folder");
+
+        // What was loaded is saved under the same name and loads back unchanged.
+        const auto loaded = valuesOf (p);
+        p.savePresetToFile (file);
+        p.loadPreset ("Init", false);
+        p.loadPreset (name, true);
+        const auto reloaded = valuesOf (p);
+
+        for (int i = 0; i < 5; ++i)
+            check (loaded.value[i] == reloaded.value[i], "a saved preset loads back other values");
+    }
+
+    pumpMessages();
+    check (everythingOutside (run->folder) == run->filesBefore, "a load or save touched a file outside the user preset folder");
+    return 0;
+}

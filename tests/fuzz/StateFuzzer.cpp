@@ -1,0 +1,48 @@
+// libFuzzer target: the bytes are a host state block handed to setStateInformation.
+
+#include "FuzzHarness.h"
+
+using namespace FuzzHarness;
+
+namespace
+{
+    struct Run
+    {
+        Run()
+        {
+            enterSandbox();
+            processor = makeProcessor();
+            other = makeProcessor();
+            processor->getStateInformation (freshState);
+            filesBefore = everythingOutside (processor->getUserPresetFolder());
+        }
+
+        std::unique_ptr<KrelmoxAudioProcessor> processor, other;
+        juce::MemoryBlock freshState;
+        std::set<std::string> filesBefore;
+    };
+
+    Run* run = nullptr;
+}
+
+extern "C" int LLVMFuzzerInitialize (int*, char***)
+{
+    run = new Run();
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
+{
+    auto& p = *run->processor;
+
+    // Each input starts from the same state, so a finding replays on its own.
+    p.setStateInformation (run->freshState.getData(), (int) run->freshState.getSize());
+
+    p.setStateInformation (data, (int) juce::jmin (size, (size_t) std::numeric_limits<int>::max()));
+
+    checkParameters (p);
+    checkWrittenStateRestores (p, *run->other);
+    pumpMessages();
+    check (everythingOutside (p.getUserPresetFolder()) == run->filesBefore, "a restore touched a file");
+    return 0;
+}
