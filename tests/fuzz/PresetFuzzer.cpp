@@ -24,11 +24,37 @@ namespace
     };
 
     Run* run = nullptr;
+
+    /** A name reaches the plug-in as text, which is always valid UTF-8; bytes that are not
+        are read one character each, so the file's raw name and the requested one differ. */
+    juce::String nameFrom (const std::string& bytes)
+    {
+        if (juce::CharPointer_UTF8::isValidString (bytes.data(), (int) bytes.size()))
+            return juce::String::fromUTF8 (bytes.data(), (int) bytes.size());
+
+        juce::String name;
+
+        for (const auto byte : bytes)
+            name += juce::String::charToString ((juce::juce_wchar) (juce::uint8) byte);
+
+        return name;
+    }
 }
 
 extern "C" int LLVMFuzzerInitialize (int*, char***)
 {
+    juce::initialiseJuce_GUI();
     run = new Run();
+
+    // As a host ends: in a checked build JUCE's leak detector reports anything of the
+    // plug-in or of JUCE still alive at exit.
+    std::atexit ([]
+    {
+        delete run;
+        run = nullptr;
+        juce::shutdownJuce_GUI();
+    });
+
     return 0;
 }
 
@@ -40,7 +66,7 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
     // The name's bytes as they are, which need not be UTF-8: a file can have such a name.
     const auto nameLength = juce::jmin ((size_t) data[0], size - 1);
     const std::string nameBytes (reinterpret_cast<const char*> (data + 1), nameLength);
-    const auto name = juce::String::fromUTF8 (nameBytes.c_str(), (int) nameBytes.size());
+    const auto name = nameFrom (nameBytes);
     const auto* content = data + 1 + nameLength;
     const auto contentSize = size - 1 - nameLength;
 
