@@ -211,6 +211,9 @@ const juce::Image& KrelmoxAudioProcessorEditor::getBackdrop (float physicalScale
         g.addTransform (juce::AffineTransform::scale (physicalScale));
         g.fillAll (juce::Colour (0xff151515));
         background->draw (g, 1.0f);
+
+        // The logo's opacity layer covers the clip: only its own area, not the window.
+        g.reduceClipRegion (logo->getDrawableBounds().transformedBy (logo->getTransform()).getSmallestIntegerContainer().expanded (1));
         logo->draw (g, 0.75f);
     }
 
