@@ -18,15 +18,23 @@ namespace
     }
 
     /** Paints frames until the benchmark has enough, and reports milliseconds per
-        frame and their share of the 33 ms budget. JUCE's back buffer on X11 with
-        shared memory is ARGB; an opaque window's software back buffer elsewhere is
-        RGB, which takes the opaque backdrop faster. */
-    template <typename SetLevel>
-    void paintFrames (benchmark::State& state, juce::Component& component, juce::Image::PixelFormat target, SetLevel&& setLevel)
+        frame and their share of the 33 ms budget. The pictures for the size are
+        prepared first, as the timers do once a size has rested. JUCE's back buffer on
+        X11 with shared memory is ARGB; an opaque window's software back buffer
+        elsewhere is RGB, which takes the opaque backdrop faster. */
+    template <typename SetLevel, typename Prepare>
+    void paintFrames (benchmark::State& state, juce::Component& component, juce::Image::PixelFormat target,
+                      SetLevel&& setLevel, Prepare&& prepare)
     {
         juce::Image image (target, component.getWidth(), component.getHeight(), true, juce::SoftwareImageType());
         int64_t frame = 0;
         double totalMs = 0.0;
+
+        {
+            juce::Graphics g (image);
+            component.paintEntireComponent (g, true);
+            prepare();
+        }
 
         for (auto _ : state)
         {
@@ -57,7 +65,8 @@ namespace
         editor->setSize (size, size);
 
         const auto target = state.range (1) != 0 ? juce::Image::ARGB : juce::Image::RGB;
-        paintFrames (state, *editor, target, [&] (float level) { processor.differenceLevel = level; });
+        paintFrames (state, *editor, target, [&] (float level) { processor.differenceLevel = level; },
+                     [&] { dynamic_cast<KrelmoxAudioProcessorEditor&> (*editor).prepareForLastPaint(); });
 
         processor.editorBeingDeleted (editor.get());
     }
@@ -65,7 +74,8 @@ namespace
     /** The first frame after each change of size, as while the corner is dragged: a
         frame at ten pixels less, untimed, then the layout and paint at the size under
         test, timed. A display scale of 2 paints into a back buffer of twice the size,
-        as a dense display does. Reports the mean and the slowest frame. */
+        as a dense display does. Reports the mean and the slowest frame. No message
+        loop runs, so no size rests: these are the frames of a resize. */
     void paintEditorAfterResize (benchmark::State& state)
     {
         const auto size = (int) state.range (0);
@@ -119,7 +129,7 @@ namespace
         face.levelSource = &level;
         face.setSize (size, size);
 
-        paintFrames (state, face, juce::Image::ARGB, [&] (float l) { level = l; });
+        paintFrames (state, face, juce::Image::ARGB, [&] (float l) { level = l; }, [&] { face.prepareForLastPaint(); });
     }
 
     // The face's two full-size images drawn through their drawables' transforms,
@@ -142,7 +152,7 @@ namespace
         reference.face.levelSource = &level;
         reference.setSize (size, size);
 
-        paintFrames (state, reference, juce::Image::ARGB, [&] (float l) { level = l; });
+        paintFrames (state, reference, juce::Image::ARGB, [&] (float l) { level = l; }, [] {});
     }
 }
 
