@@ -10,9 +10,11 @@
     signal, the larger the face is drawn and the more its second image shows
     over the first. Repaints about thirty times a second from its own timer.
 
-    The two 1000-pixel images are scaled once per face size and kept; each frame
-    then blends them and scales the blend into place, which costs a fraction of
-    drawing both full-size images through the renderer's transforms.
+    The two 1000-pixel images are prepared once per face size, scaled to it; each
+    frame then blends them and scales the blend into place, which costs a fraction of
+    drawing both full-size images through the renderer's transforms. Preparing for a
+    new size is slow, so it waits until the size has rested for a tick and is spread
+    over the following ticks; until then frames scale the last prepared pictures.
 */
 class FlumoxFace : public juce::Component,
                    private juce::Timer
@@ -31,14 +33,42 @@ public:
         defined; paint gives the same picture faster. For comparisons. */
     void paintWithDrawables (juce::Graphics&);
 
+    /** Whether the pictures are prepared for the size of the last paint. */
+    bool isPreparedForLastPaint() const noexcept;
+
+    /** Prepares at once what the timer would prepare over its ticks, for the size of
+        the last paint: for benchmarks and tests that paint without a message loop. */
+    void prepareForLastPaint();
+
 private:
     void timerCallback() override;
 
     /** Level clamped to 0..1, after fitting both drawables for it. */
     float fitImagesToLevel();
 
-    /** Scales the two images to `side` device pixels, when that size changed. */
-    void prepareScaledImages (int side);
+    /** Image0 at one side, and what image1 at full opacity adds to it per premultiplied
+        channel: a frame's blend is scaled0 + opacity * difference. */
+    struct Pictures
+    {
+        int side = 0;
+        juce::Image scaled0;
+        std::vector<juce::int16> difference;
+        juce::Rectangle<int> content; // of the pixels that are not transparent in either image
+    };
+
+    /** Pictures being prepared a band of rows at a time. */
+    struct Preparation
+    {
+        Pictures pictures;
+        juce::Image scaled1;
+        int nextRow = 0;
+        int left = 0, top = 0, right = 0, bottom = 0; // content so far
+    };
+
+    void startPreparation (int side);
+
+    /** Prepares rows until the time is up; returns whether the pictures are complete. */
+    bool continuePreparation (double milliseconds);
 
     /** image0 with image1 over it at this opacity, at the prepared size. */
     const juce::Image& blendFor (float opacity);
@@ -46,12 +76,14 @@ private:
     std::unique_ptr<juce::Drawable> image0;
     std::unique_ptr<juce::Drawable> image1;
 
-    // image0 at the face's full size, and what image1 at full opacity adds to it, per
-    // premultiplied channel: a frame's blend is scaled0 + opacity * difference.
-    juce::Image scaled0;
-    std::vector<juce::int16> difference;
+    // Both images as premultiplied pixels in memory, which every preparation scales.
+    juce::Image source0, source1;
+
+    Pictures prepared;
+    std::unique_ptr<Preparation> preparation;
+    int lastPaintedSide = 0, sideAtLastTick = 0;
+
     juce::Image blend, frame;
-    juce::Rectangle<int> content; // of the prepared pictures' pixels that are not transparent
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (FlumoxFace)
 };

@@ -1,10 +1,13 @@
 #include "PluginEditor.h"
 
+#include "BilinearScaler.h"
 #include "MessageWindow.h"
 
 #include <BinaryData.h>
 
 #include <algorithm>
+#include <cmath>
+#include <limits>
 
 namespace
 {
@@ -189,32 +192,150 @@ KrelmoxAudioProcessorEditor::~KrelmoxAudioProcessorEditor() = default;
 void KrelmoxAudioProcessorEditor::paint (juce::Graphics& g)
 {
     const auto physicalScale = g.getInternalContext().getPhysicalPixelScaleFactor();
-    const auto& image = getBackdrop (physicalScale);
+    lastPaintedSize = { getWidth(), getHeight(), physicalScale };
 
-    if (physicalScale == 1.0f)
-        g.drawImageAt (image, 0, 0);
-    else
-        g.drawImageTransformed (image, juce::AffineTransform::scale (1.0f / physicalScale));
-}
-
-const juce::Image& KrelmoxAudioProcessorEditor::getBackdrop (float physicalScale)
-{
-    const auto width = juce::roundToInt ((float) getWidth() * physicalScale);
-    const auto height = juce::roundToInt ((float) getHeight() * physicalScale);
-
-    if (backdrop.getWidth() != width || backdrop.getHeight() != height || backdropScale != physicalScale)
+    if (backdropSize != lastPaintedSize)
     {
-        backdrop = juce::Image (juce::Image::RGB, std::max (1, width), std::max (1, height), false, juce::SoftwareImageType());
-        backdropScale = physicalScale;
+        paintBackdropLikeness (g, physicalScale);
 
-        juce::Graphics g (backdrop);
-        g.addTransform (juce::AffineTransform::scale (physicalScale));
-        g.fillAll (juce::Colour (0xff151515));
-        background->draw (g, 1.0f);
-        logo->draw (g, 0.75f);
+        if (! isTimerRunning())
+            startTimer (20);
+
+        return;
     }
 
-    return backdrop;
+    if (physicalScale == 1.0f)
+        g.drawImageAt (backdrop, 0, 0);
+    else
+        g.drawImageTransformed (backdrop, juce::AffineTransform::scale (1.0f / physicalScale));
+}
+
+void KrelmoxAudioProcessorEditor::paintBackdropLikeness (juce::Graphics& g, float physicalScale)
+{
+    const juce::Colour fill (0xff151515);
+
+    if (backgroundPixels.isNull())
+        backgroundPixels = BilinearScaler::pixelsOf (*background).convertedToFormat (juce::Image::RGB);
+
+    // The device pixels this paint covers: the background where it lies, the fill
+    // around it, its edges blended with the fill.
+    const auto target = background->getDrawableBounds().transformedBy (background->getTransform()).toDouble() * (double) physicalScale;
+    const juce::Rectangle<int> device (juce::roundToInt ((float) getWidth() * physicalScale), juce::roundToInt ((float) getHeight() * physicalScale));
+    const auto area = (g.getClipBounds().toDouble() * (double) physicalScale).getSmallestIntegerContainer().getIntersection (device);
+
+    if (! area.isEmpty())
+    {
+        if (area.getWidth() > likeness.getWidth() || area.getHeight() > likeness.getHeight())
+            likeness = juce::Image (juce::Image::RGB, juce::jmax (area.getWidth(), likeness.getWidth()),
+                                    juce::jmax (area.getHeight(), likeness.getHeight()), false, juce::SoftwareImageType());
+
+        BilinearScaler::scaleOpaque (backgroundPixels, likeness, area, target, fill);
+        const auto visible = likeness.getClippedImage (area.withPosition (0, 0));
+
+        if (physicalScale == 1.0f)
+            g.drawImageAt (visible, area.getX(), area.getY());
+        else
+            g.drawImageTransformed (visible, juce::AffineTransform::translation ((float) area.getX(), (float) area.getY())
+                                                 .scaled (1.0f / physicalScale));
+    }
+
+    drawLogo (g);
+}
+
+void KrelmoxAudioProcessorEditor::drawLogo (juce::Graphics& g)
+{
+    // The logo's opacity layer covers the clip. The window's top-left corner to the
+    // logo's far edge is a small part of it, and keeps the layer's origin where a
+    // layer over the whole window has it, so every pixel comes out the same.
+    const auto logoArea = logo->getDrawableBounds().transformedBy (logo->getTransform()).getSmallestIntegerContainer().expanded (1);
+
+    juce::Graphics::ScopedSaveState state (g);
+    g.reduceClipRegion (juce::Rectangle<int>::leftTopRightBottom (0, 0, logoArea.getRight(), logoArea.getBottom()));
+    logo->draw (g, 0.75f);
+}
+
+void KrelmoxAudioProcessorEditor::startBackdrop (BackdropSize size)
+{
+    nextBackdropSize = size;
+    nextBackdropRow = 0;
+    nextBackdrop = juce::Image (juce::Image::RGB,
+                                std::max (1, juce::roundToInt ((float) size.width * size.scale)),
+                                std::max (1, juce::roundToInt ((float) size.height * size.scale)),
+                                false, juce::SoftwareImageType());
+}
+
+bool KrelmoxAudioProcessorEditor::continueBackdrop (double milliseconds)
+{
+    const auto start = juce::Time::getMillisecondCounterHiRes();
+    const auto width = nextBackdrop.getWidth();
+    const auto height = nextBackdrop.getHeight();
+
+    // A band of rows at a time: each row comes out as drawing the whole image would.
+    while (nextBackdropRow < height)
+    {
+        const juce::Range<int> rows (nextBackdropRow, juce::jmin (height, nextBackdropRow + 32));
+
+        juce::Graphics g (nextBackdrop);
+        g.reduceClipRegion (0, rows.getStart(), width, rows.getLength());
+        g.addTransform (juce::AffineTransform::scale (nextBackdropSize.scale));
+        g.fillAll (juce::Colour (0xff151515));
+        background->draw (g, 1.0f);
+
+        nextBackdropRow = rows.getEnd();
+
+        if (juce::Time::getMillisecondCounterHiRes() - start > milliseconds)
+            return false;
+    }
+
+    {
+        juce::Graphics g (nextBackdrop);
+        g.addTransform (juce::AffineTransform::scale (nextBackdropSize.scale));
+        drawLogo (g);
+    }
+
+    backdrop = std::move (nextBackdrop);
+    backdropSize = nextBackdropSize;
+    nextBackdrop = {};
+    nextBackdropSize = {};
+    repaint();
+    return true;
+}
+
+void KrelmoxAudioProcessorEditor::timerCallback()
+{
+    if (backdropSize == lastPaintedSize)
+    {
+        stopTimer();
+        return;
+    }
+
+    // A new size is drawn only once it has rested for a tick; while it keeps changing,
+    // frames show the likeness.
+    if (lastPaintedSize == sizeAtLastTick)
+    {
+        if (nextBackdropSize != lastPaintedSize)
+            startBackdrop (lastPaintedSize);
+
+        continueBackdrop (4.0);
+    }
+
+    sizeAtLastTick = lastPaintedSize;
+}
+
+bool KrelmoxAudioProcessorEditor::isPreparedForLastPaint() const
+{
+    return (lastPaintedSize.width == 0 || backdropSize == lastPaintedSize) && face.isPreparedForLastPaint();
+}
+
+void KrelmoxAudioProcessorEditor::prepareForLastPaint()
+{
+    if (lastPaintedSize.width != 0 && backdropSize != lastPaintedSize)
+    {
+        startBackdrop (lastPaintedSize);
+        continueBackdrop (std::numeric_limits<double>::infinity());
+    }
+
+    face.prepareForLastPaint();
 }
 
 juce::Rectangle<int> KrelmoxAudioProcessorEditor::scaled (double x, double y, double width, double height) const
@@ -231,7 +352,14 @@ void KrelmoxAudioProcessorEditor::resized()
     const auto height = getHeight();
 
     audioProcessor.windowSize.store (width);
+
+    // The drawables move: whatever was drawn or begun for the old size is no use, and
+    // nothing is drawn for the new one until a paint has shown its display scale.
     backdrop = {};
+    backdropSize = {};
+    nextBackdrop = {};
+    nextBackdropSize = {};
+    lastPaintedSize = {};
 
     float fittedWidth, fittedHeight;
 

@@ -13,9 +13,16 @@
     square that fits the window; a window that is not square is letterboxed. The
     width is written back to the processor on every layout, so the next editor
     opens at the same size.
+
+    The fill, background and logo are drawn once per size into one opaque image at
+    the window's physical resolution, since every repaint of the face needs them.
+    Drawing that image for a new size takes longer than a frame, so it waits until
+    the size has rested for a tick and is spread over the following ticks; until
+    then frames show a quick likeness of it.
 */
 class KrelmoxAudioProcessorEditor : public juce::AudioProcessorEditor,
-                                    public juce::DragAndDropContainer
+                                    public juce::DragAndDropContainer,
+                                    private juce::Timer
 {
 public:
     KrelmoxAudioProcessorEditor (KrelmoxAudioProcessor&, juce::AudioProcessorValueTreeState&);
@@ -24,7 +31,16 @@ public:
     void paint (juce::Graphics&) override;
     void resized() override;
 
+    /** Whether the backdrop and the face are prepared for the size of the last paint. */
+    bool isPreparedForLastPaint() const;
+
+    /** Prepares at once what the timers would prepare over their ticks, for the size
+        of the last paint: for benchmarks and tests that paint without a message loop. */
+    void prepareForLastPaint();
+
 private:
+    void timerCallback() override;
+
     /** The row along the top: Random, Last, Next, the preset menu, Save, Delete and
         Information. The menu is shared with the preset manager. */
     void createPresetBar();
@@ -32,9 +48,30 @@ private:
     /** Bounds of a child from its rectangle in the 555 by 555 design space. */
     juce::Rectangle<int> scaled (double x, double y, double width, double height) const;
 
-    /** The fill, background and logo as one opaque image at the window's physical
-        resolution, drawn once per size: every repaint of the face needs them. */
-    const juce::Image& getBackdrop (float physicalScale);
+    /** A window size at a display scale, for which a backdrop is drawn. */
+    struct BackdropSize
+    {
+        int width = 0, height = 0;
+        float scale = 0.0f;
+
+        bool operator== (const BackdropSize& other) const noexcept
+        {
+            return width == other.width && height == other.height && scale == other.scale;
+        }
+
+        bool operator!= (const BackdropSize& other) const noexcept { return ! operator== (other); }
+    };
+
+    /** The fill around the background, the background scaled in plain loops, and the
+        logo: close to the backdrop, and quick enough for every frame of a resize. */
+    void paintBackdropLikeness (juce::Graphics&, float physicalScale);
+
+    void startBackdrop (BackdropSize);
+
+    /** Draws rows until the time is up; returns whether the backdrop is complete. */
+    bool continueBackdrop (double milliseconds);
+
+    void drawLogo (juce::Graphics&);
 
     double aspectRatio = 1.0;
     std::unique_ptr<juce::Drawable> background;
@@ -86,7 +123,14 @@ private:
     std::unique_ptr<juce::Drawable> infoIconNormal;
 
     juce::Image backdrop;
-    float backdropScale = 0.0f;
+    BackdropSize backdropSize;
+    juce::Image nextBackdrop;
+    BackdropSize nextBackdropSize;
+    int nextBackdropRow = 0;
+    BackdropSize lastPaintedSize, sizeAtLastTick;
+
+    // The background as pixels, and room for its likeness.
+    juce::Image backgroundPixels, likeness;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (KrelmoxAudioProcessorEditor)
 };

@@ -193,6 +193,7 @@ TEST (EditorLayout, PaintsFillBackgroundAndLogoIntoTheFittedSquare)
     {
         SCOPED_TRACE (juce::String (c.width) + " by " + juce::String (c.height));
         editor->setBounds (0, 0, c.width, c.height);
+        ASSERT_TRUE (letSizeRest (*editor));
 
         juce::Image painted (juce::Image::ARGB, c.width, c.height, true, juce::SoftwareImageType());
         {
@@ -223,6 +224,45 @@ TEST (EditorLayout, PaintsFillBackgroundAndLogoIntoTheFittedSquare)
     closeEditor (processor, editor);
 }
 
+TEST (EditorLayout, WhileTheSizeChangesTheBackdropIsALikenessOfIt)
+{
+    KrelmoxAudioProcessor processor;
+    auto editor = openEditor (processor);
+
+    const auto paintBackdrop = [&editor] (float scale)
+    {
+        juce::Image image (juce::Image::ARGB, juce::roundToInt ((float) editor->getWidth() * scale),
+                           juce::roundToInt ((float) editor->getHeight() * scale), true, juce::SoftwareImageType());
+        juce::Graphics g (image);
+        g.addTransform (juce::AffineTransform::scale (scale));
+        editor->paint (g);
+        return image;
+    };
+
+    // Dragged from 555 to 1000 pixels, at both display scales.
+    for (const auto scale : { 1.0f, 2.0f })
+    {
+        SCOPED_TRACE (scale);
+        editor->setSize (555, 555);
+        ASSERT_TRUE (letSizeRest (*editor, scale));
+
+        editor->setSize (1000, 1000);
+        const auto likeness = paintBackdrop (scale);
+        EXPECT_FALSE (dynamic_cast<KrelmoxAudioProcessorEditor&> (*editor).isPreparedForLastPaint());
+
+        ASSERT_TRUE (letSizeRest (*editor, scale));
+        const auto atRest = paintBackdrop (scale);
+
+        // Bilinear scaling either way, rounded a little differently along the way.
+        const auto difference = compare (likeness, atRest);
+        EXPECT_GT (difference.largest, 0);
+        EXPECT_LT (difference.mean, 0.1);
+        EXPECT_LT (difference.largest, 16);
+    }
+
+    closeEditor (processor, editor);
+}
+
 TEST (EditorLayout, PaintsAtFullResolutionOnADenserDisplay)
 {
     KrelmoxAudioProcessor processor;
@@ -237,6 +277,7 @@ TEST (EditorLayout, PaintsAtFullResolutionOnADenserDisplay)
     {
         SCOPED_TRACE (density);
         const auto pixels = juce::roundToInt (300 * density);
+        ASSERT_TRUE (letSizeRest (*editor, density));
 
         juce::Image painted (juce::Image::ARGB, pixels, pixels, true, juce::SoftwareImageType());
         {

@@ -29,6 +29,7 @@ TEST (EditorSnapshot, WindowAtItsSizes)
         SCOPED_TRACE (c.name);
         auto editor = openEditor (processor);
         editor->setBounds (0, 0, c.width, c.height);
+        ASSERT_TRUE (letSizeRest (*editor));
 
         const auto image = render (*editor);
         EXPECT_EQ (image.getBounds(), juce::Rectangle<int> (c.width, c.height));

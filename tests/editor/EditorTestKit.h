@@ -1,6 +1,7 @@
 #pragma once
 
 #include "editor/PluginEditor.h"
+#include "support/MessagePump.h"
 #include "support/Snapshot.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -55,14 +56,26 @@ namespace EditorTestKit
         editor.reset();
     }
 
-    /** Paints a component and its children into an image with the software renderer. */
-    inline juce::Image render (juce::Component& component)
+    /** Paints a component and its children into an image with the software renderer,
+        at a display scale: the image has that many pixels per point. */
+    inline juce::Image render (juce::Component& component, float scale = 1.0f)
     {
-        juce::Image image (juce::Image::ARGB, component.getWidth(), component.getHeight(), true,
-                           juce::SoftwareImageType());
+        juce::Image image (juce::Image::ARGB, juce::roundToInt ((float) component.getWidth() * scale),
+                           juce::roundToInt ((float) component.getHeight() * scale), true, juce::SoftwareImageType());
         juce::Graphics g (image);
+        g.addTransform (juce::AffineTransform::scale (scale));
         component.paintEntireComponent (g, true);
         return image;
+    }
+
+    /** The first frame of an editor at its size and a display scale, then the message
+        loop until its timers have prepared what they prepare once a size has rested.
+        Returns whether they did. */
+    inline bool letSizeRest (juce::Component& editor, float scale = 1.0f)
+    {
+        auto& window = dynamic_cast<KrelmoxAudioProcessorEditor&> (editor);
+        render (window, scale);
+        return MessagePump::runUntil ([&window] { return window.isPreparedForLastPaint(); });
     }
 
     /** A mouse event at a point of a component, as the toolkit would deliver it. */
@@ -112,6 +125,32 @@ namespace EditorTestKit
 
         d.mean = sum / (4.0 * std::max (1, a.getWidth() * a.getHeight()));
         return d;
+    }
+
+    /** The image at a quarter of its size, each pixel the mean of a 4 by 4 block: what
+        the eye sees of it, without the aliasing of single pixels. */
+    inline juce::Image blockMeans (const juce::Image& image)
+    {
+        const auto argb = image.convertedToFormat (juce::Image::ARGB);
+        const juce::Image::BitmapData in (argb, juce::Image::BitmapData::readOnly);
+        juce::Image means (juce::Image::ARGB, image.getWidth() / 4, image.getHeight() / 4, true, juce::SoftwareImageType());
+        juce::Image::BitmapData out (means, juce::Image::BitmapData::writeOnly);
+
+        for (int y = 0; y < means.getHeight(); ++y)
+            for (int x = 0; x < means.getWidth(); ++x)
+            {
+                int sums[4] = {};
+
+                for (int j = 0; j < 4; ++j)
+                    for (int i = 0; i < 4; ++i)
+                        for (int c = 0; c < 4; ++c)
+                            sums[c] += in.getPixelPointer (4 * x + i, 4 * y + j)[c];
+
+                for (int c = 0; c < 4; ++c)
+                    out.getPixelPointer (x, y)[c] = (juce::uint8) ((sums[c] + 8) / 16);
+            }
+
+        return means;
     }
 
     /** Two images next to each other, for snapshots that compare. */

@@ -2,6 +2,7 @@
 // is compared with the picture as defined, drawn here with JUCE's own transforms.
 
 #include "EditorTestKit.h"
+#include "editor/BilinearScaler.h"
 #include "support/MessagePump.h"
 
 #include <BinaryData.h>
@@ -36,30 +37,50 @@ namespace
         return face;
     }
 
-    /** The image at a quarter of its size, each pixel the mean of a 4 by 4 block: what
-        the eye sees of it, without the aliasing of single pixels. */
-    juce::Image blockMeans (const juce::Image& image)
+    /** The face as its fast paint draws it with the pictures prepared in one go, as
+        they were before preparing was spread over ticks: both images rescaled by JUCE to
+        the face's full size, image1 over image0 at full opacity or none, then scaled
+        into place. */
+    juce::Image preparedInOneGo (int width, int height, float scale, bool fullLevel)
     {
-        const auto argb = image.convertedToFormat (juce::Image::ARGB);
-        const juce::Image::BitmapData in (argb, juce::Image::BitmapData::readOnly);
-        juce::Image means (juce::Image::ARGB, image.getWidth() / 4, image.getHeight() / 4, true, juce::SoftwareImageType());
-        juce::Image::BitmapData out (means, juce::Image::BitmapData::writeOnly);
+        const auto source0 = BilinearScaler::pixelsOf (*juce::Drawable::createFromImageData (BinaryData::Flumox0_png, BinaryData::Flumox0_pngSize));
+        const auto source1 = BilinearScaler::pixelsOf (*juce::Drawable::createFromImageData (BinaryData::Flumox1_png, BinaryData::Flumox1_pngSize));
 
-        for (int y = 0; y < means.getHeight(); ++y)
-            for (int x = 0; x < means.getWidth(); ++x)
-            {
-                int sums[4] = {};
+        const auto inset = fullLevel ? 0.0f : (float) (height / 6.0);
+        const auto area = juce::Rectangle<float> ((float) width, (float) height).reduced (inset);
+        const auto bounds = source0.getBounds().toFloat();
+        const auto target = bounds.transformedBy (juce::RectanglePlacement (juce::RectanglePlacement::centred).getTransformToFit (bounds, area))
+                                .toDouble() * (double) scale;
+        const auto side = (int) std::ceil (juce::jmax (juce::jmin (width, height) * (double) scale, target.getWidth(), target.getHeight()));
 
-                for (int j = 0; j < 4; ++j)
-                    for (int i = 0; i < 4; ++i)
-                        for (int c = 0; c < 4; ++c)
-                            sums[c] += in.getPixelPointer (4 * x + i, 4 * y + j)[c];
+        auto base = source0.rescaled (side, side, juce::Graphics::highResamplingQuality);
 
-                for (int c = 0; c < 4; ++c)
-                    out.getPixelPointer (x, y)[c] = (juce::uint8) ((sums[c] + 8) / 16);
-            }
+        if (fullLevel)
+        {
+            const auto over = source1.rescaled (side, side, juce::Graphics::highResamplingQuality);
+            const juce::Image::BitmapData b (base, juce::Image::BitmapData::readWrite);
+            const juce::Image::BitmapData o (over, juce::Image::BitmapData::readOnly);
 
-        return means;
+            for (int y = 0; y < side; ++y)
+                for (int x = 0; x < side; ++x)
+                {
+                    auto* p0 = b.getPixelPointer (x, y);
+                    const auto* p1 = o.getPixelPointer (x, y);
+                    const auto a1 = reinterpret_cast<const juce::PixelARGB*> (p1)->getAlpha();
+
+                    for (int c = 0; c < 4; ++c)
+                        p0[c] = (juce::uint8) juce::jlimit (0, 255, p0[c] + p1[c] - (a1 * p0[c] + 127) / 255);
+                }
+        }
+
+        const juce::Rectangle<int> device (juce::roundToInt ((float) width * scale), juce::roundToInt ((float) height * scale));
+        const auto pixels = target.getSmallestIntegerContainer().getIntersection (device);
+        juce::Image frame (juce::Image::ARGB, side + 2, side + 2, true, juce::SoftwareImageType());
+        BilinearScaler::scaleRowsFirst (base, frame, pixels, target);
+
+        juce::Image face (juce::Image::ARGB, device.getWidth(), device.getHeight(), true, juce::SoftwareImageType());
+        juce::Graphics (face).drawImageAt (frame.getClippedImage (pixels.withPosition (0, 0)), pixels.getX(), pixels.getY());
+        return face;
     }
 
     struct FaceAt
@@ -80,6 +101,15 @@ namespace
             juce::Graphics g (image);
             face.paintWithDrawables (g);
             return image;
+        }
+
+        /** The picture once the size has rested: a first frame, then the message loop
+            until the face's timer has prepared the pictures for that size. */
+        juce::Image renderAtRest (float scale = 1.0f)
+        {
+            render (face, scale);
+            EXPECT_TRUE (MessagePump::runUntil ([this] { return face.isPreparedForLastPaint(); }));
+            return render (face, scale);
         }
     };
 
@@ -124,7 +154,7 @@ TEST (FlumoxFace, LooksLikeTheDefinedPictureAtEveryLevel)
         // The fast paint scales in two steps, the second by at most 1.5, so it aliases
         // less than one bilinear step from 1000 pixels: single pixels along sharp edges
         // differ, the picture does not.
-        const auto fast = render (face.face);
+        const auto fast = face.renderAtRest();
         EXPECT_LT (compare (fast, defined).mean, 2.0);
 
         const auto seen = compare (blockMeans (fast), blockMeans (defined));
@@ -134,17 +164,53 @@ TEST (FlumoxFace, LooksLikeTheDefinedPictureAtEveryLevel)
     }
 }
 
+TEST (FlumoxFace, AtRestThePictureIsTheOnePreparedInOneGo)
+{
+    struct Case
+    {
+        int width, height;
+        float scale;
+    };
+
+    const Case cases[] = { { 310, 310, 1.0f }, { 558, 558, 1.0f }, { 155, 155, 2.0f }, { 558, 558, 2.0f }, { 300, 333, 1.5f } };
+
+    for (const auto& c : cases)
+    {
+        for (const auto fullLevel : { false, true })
+        {
+            SCOPED_TRACE (juce::String (c.width) + " by " + juce::String (c.height) + " at scale " + juce::String (c.scale)
+                          + (fullLevel ? ", level 1" : ", level 0"));
+            FaceAt face (c.width, c.height, fullLevel ? 1.0f : 0.0f);
+            EXPECT_EQ (compare (face.renderAtRest (c.scale), preparedInOneGo (c.width, c.height, c.scale, fullLevel)).largest, 0);
+        }
+    }
+}
+
+TEST (FlumoxFace, WhileTheSizeChangesFramesAreALikenessOfThePictureAtRest)
+{
+    // A window dragged from 555 to 1000 pixels: the face grows from 310 to 558.
+    for (const auto scale : { 1.0f, 2.0f })
+    {
+        SCOPED_TRACE (scale);
+        FaceAt face (310, 310, 0.3f);
+        face.renderAtRest (scale);
+
+        face.face.setSize (558, 558);
+        const auto likeness = render (face.face, scale);
+        EXPECT_FALSE (face.face.isPreparedForLastPaint());
+
+        const auto atRest = face.renderAtRest (scale);
+        EXPECT_GT (compare (likeness, atRest).largest, 0);
+        EXPECT_LT (compare (likeness, atRest).mean, 2.0);
+        EXPECT_LT (compare (blockMeans (likeness), blockMeans (atRest)).mean, 1.0);
+    }
+}
+
 TEST (FlumoxFace, PaintsAtFullResolutionOnADenserDisplay)
 {
     // A 155-pixel face at twice the density is the 310-pixel picture.
     FaceAt face (155, 155, 0.125f);
-
-    juce::Image painted (juce::Image::ARGB, 310, 310, true, juce::SoftwareImageType());
-    {
-        juce::Graphics g (painted);
-        g.addTransform (juce::AffineTransform::scale (2.0f));
-        face.face.paint (g);
-    }
+    const auto painted = face.renderAtRest (2.0f);
 
     const auto defined = definedFace (310, 310, 0.125f);
     EXPECT_LT (compare (painted, defined).mean, 2.0);
@@ -159,7 +225,7 @@ TEST (FlumoxFace, LevelsBeyondTheRangeDrawAsTheirLimits)
     {
         SCOPED_TRACE (level);
         FaceAt beyond (310, 310, level), within (310, 310, limit);
-        EXPECT_EQ (compare (render (beyond.face), render (within.face)).largest, 0);
+        EXPECT_EQ (compare (beyond.renderAtRest(), within.renderAtRest()).largest, 0);
     }
 }
 
@@ -176,12 +242,12 @@ TEST (FlumoxFace, WithoutALevelSourceNothingIsDrawn)
 TEST (FlumoxFace, AnEmptyAreaKeepsTheLastPlacement)
 {
     FaceAt face (300, 300, 0.0f);
-    const auto square = render (face.face);
+    const auto square = face.renderAtRest();
 
     // 99 wide is less than twice the 50-pixel inset: the images stay where they were,
     // and the strip shows the left part of the face, from x 50.
     face.face.setSize (99, 300);
-    const auto strip = render (face.face);
+    const auto strip = face.renderAtRest();
     const auto expected = square.getClippedImage ({ 0, 0, 99, 300 });
     EXPECT_GT (compare (strip, juce::Image (juce::Image::ARGB, 99, 300, true)).mean, 1.0);
     EXPECT_LT (compare (strip, expected).mean, 0.5);
@@ -251,7 +317,7 @@ TEST (FlumoxFace, SnapshotsBesideThePictureAsDefined)
             return filled;
         };
 
-        const auto defined = onFill (face.paintWithDrawables()), painted = onFill (render (face.face));
+        const auto defined = onFill (face.paintWithDrawables()), painted = onFill (face.renderAtRest());
         EXPECT_EQ (painted.getBounds(), juce::Rectangle<int> (c.side, c.side));
         EXPECT_FALSE (Snapshot::isBlank (defined));
         EXPECT_FALSE (Snapshot::isBlank (painted));

@@ -620,6 +620,7 @@ TEST_F (PresetBar, InformationOpensTheAboutBoxOverTheWholeEditor)
 {
     Bar bar;
     bar.showOnScreen();
+    ASSERT_TRUE (letSizeRest (*bar.editor));
     const auto before = render (*bar.editor);
 
     // On screen, and after the button's click flash, for the snapshot.
