@@ -57,6 +57,24 @@ namespace FuzzHarness
         unsetenv ("XDG_DOCUMENTS_DIR");
     }
 
+    /** Starts JUCE and the target's long-lived state, and ends both at exit as a host
+        ends: in a checked build JUCE's leak detector reports anything still alive then. */
+    template <typename Run>
+    Run* start()
+    {
+        juce::initialiseJuce_GUI();
+        static Run* run = new Run();
+
+        std::atexit ([]
+        {
+            delete run;
+            run = nullptr;
+            juce::shutdownJuce_GUI();
+        });
+
+        return run;
+    }
+
     inline void pumpMessages()
     {
         while (juce::dispatchNextMessageOnSystemQueue (true))

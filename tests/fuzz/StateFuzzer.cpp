@@ -27,18 +27,7 @@ namespace
 
 extern "C" int LLVMFuzzerInitialize (int*, char***)
 {
-    juce::initialiseJuce_GUI();
-    run = new Run();
-
-    // As a host ends: in a checked build JUCE's leak detector reports anything of the
-    // plug-in or of JUCE still alive at exit.
-    std::atexit ([]
-    {
-        delete run;
-        run = nullptr;
-        juce::shutdownJuce_GUI();
-    });
-
+    run = start<Run>();
     return 0;
 }
 

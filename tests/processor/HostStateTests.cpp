@@ -250,16 +250,7 @@ TEST_F (HostStateRestore, BlocksWithoutXmlChangeNothing)
     for (const auto& [what, block] : cases)
     {
         SCOPED_TRACE (what);
-        KrelmoxAudioProcessor processor;
-        setOddValues (processor);
-        processor.presetName = "Before";
-        processor.loadInitOnFirstPrepare = true;
-
-        restore (processor, block);
-
-        EXPECT_EQ (valuesOf (processor), oddValues);
-        EXPECT_EQ (processor.presetName.toString(), "Before");
-        EXPECT_TRUE (processor.loadInitOnFirstPrepare);
+        expectRestoreChangesNothing (block);
     }
 
     KrelmoxAudioProcessor processor;

@@ -115,16 +115,7 @@ TEST_F (HostileState, BlocksThatAreNoWellFormedXmlChangeNothing)
     for (const auto& [what, block] : cases)
     {
         SCOPED_TRACE (what);
-        KrelmoxAudioProcessor processor;
-        setOddValues (processor);
-        processor.presetName = "Before";
-        processor.loadInitOnFirstPrepare = true;
-
-        restore (processor, block);
-
-        EXPECT_EQ (valuesOf (processor), oddValues);
-        EXPECT_EQ (processor.presetName.toString(), "Before");
-        EXPECT_TRUE (processor.loadInitOnFirstPrepare);
+        expectRestoreChangesNothing (block);
     }
 }
 

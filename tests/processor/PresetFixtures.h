@@ -55,6 +55,22 @@ namespace PresetFixtures
 
     inline const Values oddValues { 3.3f, 7.0f, 33.0f, 11.0f, 4321.0f };
 
+    /** Hands the block to a processor whose values, name and first-load flag were all
+        moved, and expects none of them to change: what a block that cannot be read must do. */
+    inline void expectRestoreChangesNothing (const juce::MemoryBlock& block)
+    {
+        KrelmoxAudioProcessor processor;
+        setOddValues (processor);
+        processor.presetName = "Before";
+        processor.loadInitOnFirstPrepare = true;
+
+        processor.setStateInformation (block.getData(), (int) block.getSize());
+
+        EXPECT_EQ (valuesOf (processor), oddValues);
+        EXPECT_EQ (processor.presetName.toString(), "Before");
+        EXPECT_TRUE (processor.loadInitOnFirstPrepare);
+    }
+
     inline juce::File documents() { return juce::File ("~/Documents"); }
     inline juce::File productFolder() { return documents().getChildFile ("Ondrel Audio/Zorvane"); }
     inline juce::File userPresets() { return productFolder().getChildFile ("User Presets"); }
