@@ -68,6 +68,11 @@ namespace EditorTestKit
         return image;
     }
 
+    /** How long the timers may take to prepare the pictures for a new size. They spend a
+        few milliseconds a tick, so the time grows with how slowly the build draws: a
+        checked build under load needs far longer than Release. */
+    constexpr int preparationTimeoutMilliseconds = 6 * MessagePump::generousTimeoutMilliseconds;
+
     /** The first frame of an editor at its size and a display scale, then the message
         loop until its timers have prepared what they prepare once a size has rested.
         Returns whether they did. */
@@ -75,7 +80,7 @@ namespace EditorTestKit
     {
         auto& window = dynamic_cast<KrelmoxAudioProcessorEditor&> (editor);
         render (window, scale);
-        return MessagePump::runUntil ([&window] { return window.isPreparedForLastPaint(); });
+        return MessagePump::runUntil ([&window] { return window.isPreparedForLastPaint(); }, preparationTimeoutMilliseconds);
     }
 
     /** A mouse event at a point of a component, as the toolkit would deliver it. */

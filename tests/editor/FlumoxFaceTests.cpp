@@ -108,7 +108,7 @@ namespace
         juce::Image renderAtRest (float scale = 1.0f)
         {
             render (face, scale);
-            EXPECT_TRUE (MessagePump::runUntil ([this] { return face.isPreparedForLastPaint(); }));
+            EXPECT_TRUE (MessagePump::runUntil ([this] { return face.isPreparedForLastPaint(); }, preparationTimeoutMilliseconds));
             return render (face, scale);
         }
     };
