@@ -152,12 +152,15 @@ namespace
 
     /** The corner dragged a pixel per frame over the last 32 pixels below the size and
         back, every frame timed: each frame has a size the one before did not, and the
-        renderer's caches by size (glyphs, the knobs' shadows) miss as in a real drag. */
+        renderer's caches by size (glyphs, the knobs' shadows) miss as in a real drag.
+        The editor's first frame after it opens, which loads what every later frame
+        finds ready, is reported on its own. */
     void paintEditorWhileDragging (benchmark::State& state)
     {
         const auto size = (int) state.range (0);
         Window w (size, (float) state.range (1));
-        FrameTimes times;
+        FrameTimes opening, times;
+        opening.time ([&] { w.paint(); });
 
         for (auto _ : state)
         {
@@ -169,6 +172,7 @@ namespace
         }
 
         times.report (state);
+        state.counters["opening_frame_ms"] = opening.totalMs;
     }
 
     /** Once a new size has rested, each tick prepares a share of the backdrop and the

@@ -229,8 +229,11 @@ void BilinearScaler::scaleOpaque (const juce::Image& source, juce::Image& destin
 
 void BilinearScaler::reserve (juce::Image& image, juce::Image::PixelFormat format, int width, int height)
 {
+    // Whole steps of 256 pixels, so that a window dragged larger reallocates seldom.
+    const auto roundedUp = [] (int n) { return (n + 255) & ~255; };
+
     if (image.isNull() || image.getFormat() != format || image.getWidth() < width || image.getHeight() < height)
-        image = juce::Image (format, juce::jmax (width, image.isNull() ? 0 : image.getWidth()),
+        image = juce::Image (format, roundedUp (juce::jmax (width, image.isNull() ? 0 : image.getWidth())),
                              juce::jmax (height, image.isNull() ? 0 : image.getHeight()), false, juce::SoftwareImageType());
 }
 

@@ -50,7 +50,8 @@ public:
         transparent pixel for any other drawable. */
     static juce::Image pixelsOf (const juce::Drawable&);
 
-    /** An image of at least this size and format: `image` itself unless it is smaller. */
+    /** An image of at least this size and format: `image` itself unless it is smaller,
+        else one with room to grow. */
     static void reserve (juce::Image& image, juce::Image::PixelFormat, int width, int height);
 
 private:

@@ -139,7 +139,7 @@ const juce::uint32* FlumoxFace::BlendedRows::row (int y, int begin, int end)
 
     // Rows are asked for in order: the older of the two is the one to replace.
     const auto s = rowIndex[0] < rowIndex[1] ? 0 : 1;
-    const auto* d = pictures.difference.data() + (size_t) y * (size_t) pictures.side * 4;
+    const auto* d = pictures.difference.get() + (size_t) y * (size_t) pictures.side * 4;
     auto* o = rows[s].data();
 
     for (auto i = (size_t) begin * 4; i < (size_t) end * 4; ++i)
@@ -159,7 +159,8 @@ void FlumoxFace::startPreparation (int side)
 
     p.pictures.side = side;
     p.pictures.scaled0 = newPixels (side, side);
-    p.pictures.difference.assign ((size_t) side * (size_t) side * 4, 0);
+    // Not cleared: the memory is touched a band at a time, over the ticks that fill it.
+    p.pictures.difference.malloc ((size_t) side * (size_t) side * 4);
     p.scaled1 = newPixels (side, side);
     p.left = p.top = side;
 }
@@ -195,7 +196,7 @@ bool FlumoxFace::continuePreparation (double milliseconds)
         {
             const auto* p0 = base.getLinePointer (y);
             const auto* p1 = over.getLinePointer (y);
-            auto* d = p.pictures.difference.data() + (size_t) y * (size_t) side * 4;
+            auto* d = p.pictures.difference.get() + (size_t) y * (size_t) side * 4;
             auto opaqueRow = false;
 
             for (int x = 0; x < side; ++x)

@@ -58,7 +58,7 @@ private:
     {
         int side = 0;
         juce::Image scaled0;
-        std::vector<juce::int16> difference;
+        juce::HeapBlock<juce::int16> difference; // every row written as it is prepared
         juce::Rectangle<int> content; // of the pixels that are not transparent in either image
     };
 
