@@ -11,7 +11,7 @@ namespace
 {
     // A tick's share of the work of preparing a new size: the frames around it keep
     // their pace.
-    constexpr double preparationMillisecondsPerTick = 4.0;
+    constexpr double preparationMillisecondsPerTick = 3.0;
 
     juce::Image newPixels (int width, int height)
     {
@@ -170,6 +170,7 @@ bool FlumoxFace::continuePreparation (double milliseconds)
     auto& p = *preparation;
     const auto side = p.pictures.side;
     const auto start = juce::Time::getMillisecondCounterHiRes();
+    auto bandStart = start, slowestBand = 0.0;
 
     // What Image::rescaled draws, a band of rows at a time: each row comes out the same.
     const auto rescaleRows = [side] (const juce::Image& source, juce::Image& scaled, juce::Range<int> rows)
@@ -225,7 +226,12 @@ bool FlumoxFace::continuePreparation (double milliseconds)
 
         p.nextRow = rows.getEnd();
 
-        if (juce::Time::getMillisecondCounterHiRes() - start > milliseconds)
+        // Another band only if one as long as the slowest so far still fits.
+        const auto now = juce::Time::getMillisecondCounterHiRes();
+        slowestBand = juce::jmax (slowestBand, now - bandStart);
+        bandStart = now;
+
+        if (now - start + slowestBand > milliseconds)
             break;
     }
 
@@ -272,8 +278,9 @@ void FlumoxFace::prepareTickForLastPaint()
     if (isPreparedForLastPaint())
         return;
 
+    // Making the pictures' memory is a tick's work of its own.
     if (preparation == nullptr || preparation->pictures.side != lastPaintedSide)
         startPreparation (lastPaintedSide);
-
-    continuePreparation (preparationMillisecondsPerTick);
+    else
+        continuePreparation (preparationMillisecondsPerTick);
 }

@@ -13,7 +13,7 @@ namespace
 {
     // A tick's share of drawing the backdrop for a new size: with the face's share
     // and a frame, it stays within a frame at 60 Hz.
-    constexpr double backdropMillisecondsPerTick = 4.0;
+    constexpr double backdropMillisecondsPerTick = 3.0;
 
     std::unique_ptr<juce::Drawable> makeIcon (const char* data, int size)
     {
@@ -276,6 +276,7 @@ void KrelmoxAudioProcessorEditor::startBackdrop (BackdropSize size)
 bool KrelmoxAudioProcessorEditor::continueBackdrop (double milliseconds)
 {
     const auto start = juce::Time::getMillisecondCounterHiRes();
+    auto bandStart = start, slowestBand = 0.0;
     const auto width = nextBackdrop.getWidth();
     const auto height = nextBackdrop.getHeight();
 
@@ -292,7 +293,12 @@ bool KrelmoxAudioProcessorEditor::continueBackdrop (double milliseconds)
 
         nextBackdropRow = rows.getEnd();
 
-        if (juce::Time::getMillisecondCounterHiRes() - start > milliseconds)
+        // Another band only if one as long as the slowest so far still fits.
+        const auto now = juce::Time::getMillisecondCounterHiRes();
+        slowestBand = juce::jmax (slowestBand, now - bandStart);
+        bandStart = now;
+
+        if (now - start + slowestBand > milliseconds)
             return false;
     }
 
