@@ -71,53 +71,137 @@ namespace
         processor.editorBeingDeleted (editor.get());
     }
 
-    /** The first frame after each change of size, as while the corner is dragged: a
-        frame at ten pixels less, untimed, then the layout and paint at the size under
-        test, timed. A display scale of 2 paints into a back buffer of twice the size,
-        as a dense display does. Reports the mean and the slowest frame. No message
-        loop runs, so no size rests: these are the frames of a resize. */
-    void paintEditorAfterResize (benchmark::State& state)
+    /** An editor painted as a window on X11 paints it: into an ARGB back buffer that
+        is cleared first, at a display scale of 1 or 2, where 2 paints into a back
+        buffer of twice the size, as a dense display does. */
+    struct Window
     {
-        const auto size = (int) state.range (0);
-        const auto scale = (float) state.range (1);
-
         TemporaryHome home;
         KrelmoxAudioProcessor processor;
-        std::unique_ptr<juce::AudioProcessorEditor> editor (processor.createEditorIfNeeded());
-        editor->setSize (size, size);
+        std::unique_ptr<juce::AudioProcessorEditor> editor { processor.createEditorIfNeeded() };
+        const float scale;
+        juce::Image image;
 
-        const auto pixels = juce::roundToInt ((float) size * scale);
-        juce::Image image (juce::Image::ARGB, pixels, pixels, true, juce::SoftwareImageType());
-        int64_t frame = 0;
-        double totalMs = 0.0, slowestMs = 0.0;
-
-        const auto paint = [&]
+        Window (int size, float displayScale)
+            : scale (displayScale),
+              image (juce::Image::ARGB, juce::roundToInt ((float) size * displayScale),
+                     juce::roundToInt ((float) size * displayScale), true, juce::SoftwareImageType())
         {
+            editor->setSize (size, size);
+        }
+
+        ~Window() { processor.editorBeingDeleted (editor.get()); }
+
+        KrelmoxAudioProcessorEditor& window() { return dynamic_cast<KrelmoxAudioProcessorEditor&> (*editor); }
+
+        void paint()
+        {
+            const auto area = (editor->getLocalBounds().toFloat() * scale).getSmallestIntegerContainer();
+            image.clear (area);
             juce::Graphics g (image);
             g.addTransform (juce::AffineTransform::scale (scale));
             editor->paintEntireComponent (g, true);
-        };
+            benchmark::DoNotOptimize (image.getPixelAt (area.getCentreX(), area.getCentreY()));
+        }
+    };
+
+    struct FrameTimes
+    {
+        int64_t frames = 0;
+        double totalMs = 0.0, slowestMs = 0.0;
+
+        template <typename Work>
+        void time (Work&& work)
+        {
+            const auto start = juce::Time::getMillisecondCounterHiRes();
+            work();
+            const auto ms = juce::Time::getMillisecondCounterHiRes() - start;
+            ++frames;
+            totalMs += ms;
+            slowestMs = std::max (slowestMs, ms);
+        }
+
+        void report (benchmark::State& state) const
+        {
+            state.counters["ms_per_frame"] = totalMs / (double) std::max<int64_t> (1, frames);
+            state.counters["slowest_ms"] = slowestMs;
+        }
+    };
+
+    /** The first frame after each change of size, as while the corner is dragged: a
+        frame at ten pixels less, untimed, then the layout and paint at the size under
+        test, timed. Reports the mean and the slowest frame. No message loop runs, so
+        no size rests: these are the frames of a resize. */
+    void paintEditorAfterResize (benchmark::State& state)
+    {
+        const auto size = (int) state.range (0);
+        Window w (size, (float) state.range (1));
+        FrameTimes times;
 
         for (auto _ : state)
         {
-            processor.differenceLevel = levelForFrame (frame++);
-            editor->setSize (size - 10, size - 10);
-            paint();
+            w.processor.differenceLevel = levelForFrame (times.frames);
+            w.editor->setSize (size - 10, size - 10);
+            w.paint();
 
-            const auto start = juce::Time::getMillisecondCounterHiRes();
-            editor->setSize (size, size);
-            paint();
-            const auto ms = juce::Time::getMillisecondCounterHiRes() - start;
-            totalMs += ms;
-            slowestMs = std::max (slowestMs, ms);
-
-            benchmark::DoNotOptimize (image.getPixelAt (pixels / 2, pixels / 2));
+            times.time ([&] { w.editor->setSize (size, size); w.paint(); });
         }
 
-        state.counters["ms_per_frame"] = totalMs / (double) std::max<int64_t> (1, frame);
-        state.counters["slowest_ms"] = slowestMs;
+        times.report (state);
+    }
 
-        processor.editorBeingDeleted (editor.get());
+    /** The corner dragged a pixel per frame over the last 32 pixels below the size and
+        back, every frame timed: each frame has a size the one before did not, and the
+        renderer's caches by size (glyphs, the knobs' shadows) miss as in a real drag.
+        The editor's first frame after it opens, which loads what every later frame
+        finds ready, is reported on its own. */
+    void paintEditorWhileDragging (benchmark::State& state)
+    {
+        const auto size = (int) state.range (0);
+        Window w (size, (float) state.range (1));
+        FrameTimes opening, times;
+        opening.time ([&] { w.paint(); });
+
+        for (auto _ : state)
+        {
+            const auto step = (int) (times.frames % 62);
+            const auto dragged = size - (step < 31 ? step : 62 - step);
+            w.processor.differenceLevel = levelForFrame (times.frames);
+
+            times.time ([&] { w.editor->setSize (dragged, dragged); w.paint(); });
+        }
+
+        times.report (state);
+        state.counters["opening_frame_ms"] = opening.totalMs;
+    }
+
+    /** Once a new size has rested, each tick prepares a share of the backdrop and the
+        face for it, and frames go on until it is done: each timed frame is a tick of
+        both timers and the paint after it, the worst case of the two timers firing
+        between the same two frames. The first frame at the size is left out: it is the
+        one of paintEditorAfterResize. */
+    void paintEditorWhilePreparing (benchmark::State& state)
+    {
+        const auto size = (int) state.range (0);
+        Window w (size, (float) state.range (1));
+        FrameTimes times;
+
+        for (auto _ : state)
+        {
+            w.processor.differenceLevel = levelForFrame (times.frames);
+            w.editor->setSize (size - 10, size - 10);
+            w.paint();
+            w.editor->setSize (size, size);
+            w.paint();
+
+            while (! w.window().isPreparedForLastPaint())
+            {
+                w.processor.differenceLevel = levelForFrame (times.frames);
+                times.time ([&] { w.window().prepareTickForLastPaint(); w.paint(); });
+            }
+        }
+
+        times.report (state);
     }
 
     void paintFace (benchmark::State& state)
@@ -160,8 +244,10 @@ namespace
 // an ARGB (1) back buffer.
 BENCHMARK (paintEditor)->ArgsProduct ({ { 555, 1000 }, { 0, 1 } })->Unit (benchmark::kMillisecond);
 
-// The first frame after a size change at the largest size, at display scales 1 and 2.
+// Frames of a resize at the largest size, at display scales 1 and 2.
 BENCHMARK (paintEditorAfterResize)->ArgsProduct ({ { 1000 }, { 1, 2 } })->Unit (benchmark::kMillisecond);
+BENCHMARK (paintEditorWhileDragging)->ArgsProduct ({ { 1000 }, { 1, 2 } })->Unit (benchmark::kMillisecond);
+BENCHMARK (paintEditorWhilePreparing)->ArgsProduct ({ { 1000 }, { 1, 2 } })->Unit (benchmark::kMillisecond);
 
 // The face alone, at its size in those two windows (310 and 558 pixels).
 BENCHMARK (paintFace)->Arg (310)->Arg (558)->Unit (benchmark::kMillisecond);

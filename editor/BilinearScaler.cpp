@@ -49,87 +49,82 @@ namespace
             out[i] = (juce::uint8) ((juce::uint16) (a[i] * wa) >> 8) + (juce::uint8) ((juce::uint16) (b[i] * wb) >> 8);
     }
 
-    /** For each destination pixel along one axis, the two source pixels around its
-        centre and the weight of the second: pixel `first + i` of a source of `size`
-        pixels drawn from `start` over `length`. Index -1 and `size` lie outside the
-        source and read as transparent. */
-    struct Taps
-    {
-        std::vector<int> index;
-        std::vector<juce::uint32> weight; // 0..256
-
-        Taps (int count, int first, double start, double length, int size)
-            : index ((size_t) count), weight ((size_t) count)
-        {
-            const auto step = size / length;
-
-            for (size_t i = 0; i < (size_t) count; ++i)
-            {
-                const auto u = ((double) first + (double) i + 0.5 - start) * step - 0.5;
-                const auto below = std::floor (u);
-                const auto clamped = juce::jlimit (-1.0, (double) size, below);
-
-                index[i] = (int) clamped;
-                weight[i] = clamped == below ? (juce::uint32) juce::roundToInt ((u - below) * 256.0) : 0u;
-            }
-        }
-    };
-
-    /** Rows of the source by index, a transparent row outside it. */
-    class SourceRows
+    /** Rows of an image in memory. */
+    class ImageRows : public BilinearScaler::SourceRows
     {
     public:
-        explicit SourceRows (const juce::Image& source)
-            : data (source, juce::Image::BitmapData::readOnly),
-              transparent ((size_t) source.getWidth(), 0u)
-        {
-        }
+        explicit ImageRows (const juce::Image& source) : data (source, juce::Image::BitmapData::readOnly) {}
 
-        const juce::uint32* operator[] (int y) const
+        const juce::uint32* row (int y, int, int) override
         {
-            return y >= 0 && y < data.height ? reinterpret_cast<const juce::uint32*> (data.getLinePointer (y))
-                                             : transparent.data();
+            return reinterpret_cast<const juce::uint32*> (data.getLinePointer (y));
         }
-
-        int width() const { return data.width; }
-        int height() const { return data.height; }
 
     private:
         const juce::Image::BitmapData data;
-        const std::vector<juce::uint32> transparent;
     };
+
+    constexpr int minimumRow = std::numeric_limits<int>::min();
 }
 
-void BilinearScaler::scaleRowsFirst (const juce::Image& source, juce::Image& destination,
-                                     juce::Rectangle<int> area, juce::Rectangle<double> target)
+void BilinearScaler::Taps::set (int count, int first, double start, double length, int size)
 {
-    if (area.isEmpty())
+    index.resize ((size_t) count);
+    weight.resize ((size_t) count);
+    const auto step = size / length;
+
+    for (size_t i = 0; i < (size_t) count; ++i)
+    {
+        const auto u = ((double) first + (double) i + 0.5 - start) * step - 0.5;
+        const auto below = std::floor (u);
+        const auto clamped = juce::jlimit (-1.0, (double) size, below);
+
+        index[i] = (int) clamped;
+        weight[i] = clamped == below ? (juce::uint32) juce::roundToInt ((u - below) * 256.0) : 0u;
+    }
+}
+
+void BilinearScaler::setUp (int width, int height, juce::Rectangle<int> area, juce::Rectangle<double> target)
+{
+    sourceWidth = width;
+    sourceHeight = height;
+    columns.set (area.getWidth(), area.getX(), target.getX(), target.getWidth(), width);
+    rowTaps.set (area.getHeight(), area.getY(), target.getY(), target.getHeight(), height);
+    stretchedRow[0] = stretchedRow[1] = minimumRow;
+}
+
+void BilinearScaler::scaleRowsFirst (SourceRows& source, juce::Image& band, juce::Range<int> rows)
+{
+    if (rows.isEmpty() || columns.index.empty())
         return;
 
-    const SourceRows sourceRows (source);
-    const auto width = sourceRows.width();
-    const Taps columns (area.getWidth(), area.getX(), target.getX(), target.getWidth(), width);
-    const Taps rows (area.getHeight(), area.getY(), target.getY(), target.getHeight(), sourceRows.height());
+    const auto width = sourceWidth;
+    blendedRow.assign ((size_t) width + 3, 0u);
+    transparentRow.assign ((size_t) width, 0u);
 
-    juce::Image::BitmapData out (destination, juce::Image::BitmapData::writeOnly);
+    juce::Image::BitmapData out (band, 0, 0, (int) columns.index.size(), rows.getLength(), juce::Image::BitmapData::writeOnly);
 
     // Rows first, over the source columns that the area reads, then the columns of
     // each blended row; a transparent pixel pads the row at index -1 and at `width`.
-    std::vector<juce::uint32> blendedRow ((size_t) width + 3, 0u);
     const auto firstColumn = (size_t) juce::jmax (0, columns.index.front());
     const auto endColumn = (size_t) juce::jmin (width, columns.index.back() + 2);
 
-    for (size_t j = 0; j < rows.index.size(); ++j)
+    const auto sourceRow = [&] (int y)
     {
-        const auto* upper = sourceRows[rows.index[j]];
-        const auto* lower = sourceRows[rows.index[j] + 1];
-        const auto w = rows.weight[j];
+        return y >= 0 && y < sourceHeight ? source.row (y, (int) firstColumn, (int) endColumn) : transparentRow.data();
+    };
+
+    for (auto j = (size_t) rows.getStart(); j < (size_t) rows.getEnd(); ++j)
+    {
+        const auto* upper = sourceRow (rowTaps.index[j]);
+        const auto* lower = sourceRow (rowTaps.index[j] + 1);
+        const auto w = rowTaps.weight[j];
 
         if (endColumn > firstColumn)
             lerpBytes (reinterpret_cast<const juce::uint8*> (upper + firstColumn), reinterpret_cast<const juce::uint8*> (lower + firstColumn),
                        reinterpret_cast<juce::uint8*> (blendedRow.data() + firstColumn + 1), (endColumn - firstColumn) * 4, w);
 
-        auto* line = reinterpret_cast<juce::uint32*> (out.getLinePointer ((int) j));
+        auto* line = reinterpret_cast<juce::uint32*> (out.getLinePointer ((int) j - rows.getStart()));
 
         for (size_t i = 0; i < columns.index.size(); ++i)
         {
@@ -139,34 +134,44 @@ void BilinearScaler::scaleRowsFirst (const juce::Image& source, juce::Image& des
     }
 }
 
-void BilinearScaler::scaleOpaque (const juce::Image& source, juce::Image& destination,
-                                  juce::Rectangle<int> area, juce::Rectangle<double> target, juce::Colour outside)
+void BilinearScaler::scaleOpaque (const juce::Image& source, juce::Image& band, juce::Range<int> rows, juce::Colour outside)
 {
-    jassert (source.getFormat() == juce::Image::RGB && destination.getFormat() == juce::Image::RGB);
+    jassert (source.getFormat() == juce::Image::RGB && band.getFormat() == juce::Image::RGB);
+    jassert (source.getWidth() == sourceWidth && source.getHeight() == sourceHeight);
 
-    if (area.isEmpty())
+    if (rows.isEmpty() || columns.index.empty())
         return;
 
     const juce::Image::BitmapData in (source, juce::Image::BitmapData::readOnly);
-    juce::Image::BitmapData out (destination, juce::Image::BitmapData::writeOnly);
-    const Taps columns (area.getWidth(), area.getX(), target.getX(), target.getWidth(), in.width);
-    const Taps rows (area.getHeight(), area.getY(), target.getY(), target.getHeight(), in.height);
-    const auto outWidth = (size_t) area.getWidth();
+    const auto outWidth = columns.index.size();
+    juce::Image::BitmapData out (band, 0, 0, (int) outWidth, rows.getLength(), juce::Image::BitmapData::writeOnly);
 
-    // A source row with a pixel of the outside colour at index -1 and at the row's end.
+    // A source row with a pixel of the outside colour at index -1 and two past the
+    // row's end, and a spare byte: two pixels a lerp apart are read as one four-byte
+    // load each, reaching a byte past the second.
     juce::PixelRGB pad;
     pad.set (outside.getPixelARGB());
-    std::vector<juce::PixelRGB> padded ((size_t) in.width + 2, pad);
-    const std::vector<juce::PixelRGB> outsideRow ((size_t) in.width, pad);
+    const auto* padBytes = reinterpret_cast<const juce::uint8*> (&pad);
+    const auto rowBytes = (size_t) in.width * 3;
 
-    // The last two source rows stretched to the area's width, by source row index, with
-    // a spare byte: each pixel is written as four bytes, the fourth overwritten next.
-    std::vector<juce::uint8> stretched[2] = { std::vector<juce::uint8> (outWidth * 3 + 1), std::vector<juce::uint8> (outWidth * 3 + 1) };
-    int stretchedRow[2] = { std::numeric_limits<int>::min(), std::numeric_limits<int>::min() };
+    if (stretchedOutside != outside.getARGB() || padded.size() != rowBytes + 10)
+    {
+        padded.resize (rowBytes + 10);
+        outsideRow.resize (rowBytes);
 
-    // Two pixels a lerp apart as one four-byte load each, reaching a byte past the
-    // second: the padded row has room for it.
-    padded.push_back (pad);
+        for (size_t i = 0; i < (size_t) in.width + 3; ++i)
+            std::copy (padBytes, padBytes + 3, padded.begin() + (std::ptrdiff_t) (3 * i));
+
+        for (size_t i = 0; i < (size_t) in.width; ++i)
+            std::copy (padBytes, padBytes + 3, outsideRow.begin() + (std::ptrdiff_t) (3 * i));
+
+        stretchedOutside = outside.getARGB();
+        stretchedRow[0] = stretchedRow[1] = minimumRow;
+    }
+
+    // Each pixel is written as four bytes, the fourth overwritten next: a spare byte.
+    for (auto& s : stretched)
+        s.resize (outWidth * 3 + 1);
 
     auto stretch = [&] (int y) -> const juce::uint8*
     {
@@ -176,11 +181,10 @@ void BilinearScaler::scaleOpaque (const juce::Image& source, juce::Image& destin
 
         // Rows are visited in order: the older of the two is the one to replace.
         const auto s = stretchedRow[0] < stretchedRow[1] ? 0 : 1;
-        const auto* row = y >= 0 && y < in.height ? reinterpret_cast<const juce::PixelRGB*> (in.getLinePointer (y))
-                                                  : outsideRow.data();
-        std::copy (row, row + in.width, padded.begin() + 1);
+        const auto* row = y >= 0 && y < in.height ? in.getLinePointer (y) : outsideRow.data();
+        std::copy (row, row + rowBytes, padded.begin() + 3);
 
-        const auto* from = reinterpret_cast<const juce::uint8*> (padded.data());
+        const auto* from = padded.data();
         auto* into = stretched[s].data();
 
         for (size_t i = 0; i < outWidth; ++i)
@@ -198,12 +202,39 @@ void BilinearScaler::scaleOpaque (const juce::Image& source, juce::Image& destin
         return into;
     };
 
-    for (size_t j = 0; j < rows.index.size(); ++j)
+    for (auto j = (size_t) rows.getStart(); j < (size_t) rows.getEnd(); ++j)
     {
-        const auto* upper = stretch (rows.index[j]);
-        const auto* lower = stretch (rows.index[j] + 1);
-        lerpBytesRounded (upper, lower, out.getLinePointer ((int) j), outWidth * 3, rows.weight[j]);
+        const auto* upper = stretch (rowTaps.index[j]);
+        const auto* lower = stretch (rowTaps.index[j] + 1);
+        lerpBytesRounded (upper, lower, out.getLinePointer ((int) j - rows.getStart()), outWidth * 3, rowTaps.weight[j]);
     }
+}
+
+void BilinearScaler::scaleRowsFirst (const juce::Image& source, juce::Image& destination,
+                                     juce::Rectangle<int> area, juce::Rectangle<double> target)
+{
+    BilinearScaler scaler;
+    scaler.setUp (source.getWidth(), source.getHeight(), area, target);
+    ImageRows rows (source);
+    scaler.scaleRowsFirst (rows, destination, { 0, area.getHeight() });
+}
+
+void BilinearScaler::scaleOpaque (const juce::Image& source, juce::Image& destination,
+                                  juce::Rectangle<int> area, juce::Rectangle<double> target, juce::Colour outside)
+{
+    BilinearScaler scaler;
+    scaler.setUp (source.getWidth(), source.getHeight(), area, target);
+    scaler.scaleOpaque (source, destination, { 0, area.getHeight() }, outside);
+}
+
+void BilinearScaler::reserve (juce::Image& image, juce::Image::PixelFormat format, int width, int height)
+{
+    // Whole steps of 256 pixels, so that a window dragged larger reallocates seldom.
+    const auto roundedUp = [] (int n) { return (n + 255) & ~255; };
+
+    if (image.isNull() || image.getFormat() != format || image.getWidth() < width || image.getHeight() < height)
+        image = juce::Image (format, roundedUp (juce::jmax (width, image.isNull() ? 0 : image.getWidth())),
+                             juce::jmax (height, image.isNull() ? 0 : image.getHeight()), false, juce::SoftwareImageType());
 }
 
 juce::Image BilinearScaler::pixelsOf (const juce::Drawable& drawable)

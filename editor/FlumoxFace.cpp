@@ -11,7 +11,7 @@ namespace
 {
     // A tick's share of the work of preparing a new size: the frames around it keep
     // their pace.
-    constexpr double preparationMillisecondsPerTick = 4.0;
+    constexpr double preparationMillisecondsPerTick = 3.0;
 
     juce::Image newPixels (int width, int height)
     {
@@ -94,47 +94,62 @@ void FlumoxFace::paint (juce::Graphics& g)
     if (area.isEmpty())
         return;
 
-    if (area.getWidth() > frame.getWidth() || area.getHeight() > frame.getHeight())
-        frame = newPixels (juce::jmax (area.getWidth(), frame.getWidth()), juce::jmax (area.getHeight(), frame.getHeight()));
-
-    BilinearScaler::scaleRowsFirst (blendFor (opacity), frame, area, target);
-
-    const auto visible = frame.getClippedImage (area.withPosition (0, 0));
-
-    if (physicalScale == 1.0)
-        g.drawImageAt (visible, area.getX(), area.getY());
-    else
-        g.drawImageTransformed (visible, juce::AffineTransform::translation ((float) area.getX(), (float) area.getY())
-                                             .scaled ((float) (1.0 / physicalScale)));
-}
-
-const juce::Image& FlumoxFace::blendFor (float opacity)
-{
     // Seven bits of opacity keep the products in 16 bits, which the compiler turns
     // into vector code.
-    const auto alpha = (juce::int16) juce::roundToInt (opacity * 128.0f);
+    BlendedRows rows (prepared, (juce::int16) juce::roundToInt (opacity * 128.0f), blendedRows);
+
+    // A band's pixels are still in the cache when the renderer blends them.
+    constexpr int bandRows = 32;
+    BilinearScaler::reserve (band, juce::Image::ARGB, area.getWidth(), bandRows);
+    scaler.setUp (prepared.side, prepared.side, area, target);
+
+    for (int top = 0; top < area.getHeight(); top += bandRows)
+    {
+        const juce::Range<int> bandRange (top, juce::jmin (area.getHeight(), top + bandRows));
+        scaler.scaleRowsFirst (rows, band, bandRange);
+
+        const auto visible = band.getClippedImage ({ area.getWidth(), bandRange.getLength() });
+        const auto x = area.getX(), y = area.getY() + top;
+
+        if (physicalScale == 1.0)
+            g.drawImageAt (visible, x, y);
+        else
+            g.drawImageTransformed (visible, juce::AffineTransform::translation ((float) x, (float) y)
+                                                 .scaled ((float) (1.0 / physicalScale)));
+    }
+}
+
+FlumoxFace::BlendedRows::BlendedRows (const Pictures& p, juce::int16 a, std::vector<juce::uint8> (&buffers)[2])
+    : pictures (p), base (p.scaled0, juce::Image::BitmapData::readOnly), alpha (a), rows (buffers)
+{
+    for (auto& r : rows)
+        r.resize ((size_t) p.side * 4);
+}
+
+const juce::uint32* FlumoxFace::BlendedRows::row (int y, int begin, int end)
+{
+    const auto* b = base.getLinePointer (y);
 
     if (alpha == 0)
-        return prepared.scaled0;
+        return reinterpret_cast<const juce::uint32*> (b);
 
-    const juce::Image::BitmapData base (prepared.scaled0, juce::Image::BitmapData::readOnly);
-    juce::Image::BitmapData out (blend, juce::Image::BitmapData::writeOnly);
-    const auto rowLength = (size_t) base.width * 4;
+    for (int s = 0; s < 2; ++s)
+        if (rowIndex[s] == y)
+            return reinterpret_cast<const juce::uint32*> (rows[s].data());
 
-    for (int y = 0; y < base.height; ++y)
+    // Rows are asked for in order: the older of the two is the one to replace.
+    const auto s = rowIndex[0] < rowIndex[1] ? 0 : 1;
+    const auto* d = pictures.difference.get() + (size_t) y * (size_t) pictures.side * 4;
+    auto* o = rows[s].data();
+
+    for (auto i = (size_t) begin * 4; i < (size_t) end * 4; ++i)
     {
-        const auto* b = base.getLinePointer (y);
-        const auto* d = prepared.difference.data() + (size_t) y * rowLength;
-        auto* o = out.getLinePointer (y);
-
-        for (size_t i = 0; i < rowLength; ++i)
-        {
-            const auto value = (juce::int16) (b[i] + (juce::int16) ((juce::int16) (alpha * d[i]) >> 7));
-            o[i] = (juce::uint8) juce::jlimit<juce::int16> (0, 255, value);
-        }
+        const auto value = (juce::int16) (b[i] + (juce::int16) ((juce::int16) (alpha * d[i]) >> 7));
+        o[i] = (juce::uint8) juce::jlimit<juce::int16> (0, 255, value);
     }
 
-    return blend;
+    rowIndex[s] = y;
+    return reinterpret_cast<const juce::uint32*> (o);
 }
 
 void FlumoxFace::startPreparation (int side)
@@ -144,7 +159,8 @@ void FlumoxFace::startPreparation (int side)
 
     p.pictures.side = side;
     p.pictures.scaled0 = newPixels (side, side);
-    p.pictures.difference.assign ((size_t) side * (size_t) side * 4, 0);
+    // Not cleared: the memory is touched a band at a time, over the ticks that fill it.
+    p.pictures.difference.malloc ((size_t) side * (size_t) side * 4);
     p.scaled1 = newPixels (side, side);
     p.left = p.top = side;
 }
@@ -154,6 +170,7 @@ bool FlumoxFace::continuePreparation (double milliseconds)
     auto& p = *preparation;
     const auto side = p.pictures.side;
     const auto start = juce::Time::getMillisecondCounterHiRes();
+    auto bandStart = start, slowestBand = 0.0;
 
     // What Image::rescaled draws, a band of rows at a time: each row comes out the same.
     const auto rescaleRows = [side] (const juce::Image& source, juce::Image& scaled, juce::Range<int> rows)
@@ -180,7 +197,7 @@ bool FlumoxFace::continuePreparation (double milliseconds)
         {
             const auto* p0 = base.getLinePointer (y);
             const auto* p1 = over.getLinePointer (y);
-            auto* d = p.pictures.difference.data() + (size_t) y * (size_t) side * 4;
+            auto* d = p.pictures.difference.get() + (size_t) y * (size_t) side * 4;
             auto opaqueRow = false;
 
             for (int x = 0; x < side; ++x)
@@ -209,7 +226,12 @@ bool FlumoxFace::continuePreparation (double milliseconds)
 
         p.nextRow = rows.getEnd();
 
-        if (juce::Time::getMillisecondCounterHiRes() - start > milliseconds)
+        // Another band only if one as long as the slowest so far still fits.
+        const auto now = juce::Time::getMillisecondCounterHiRes();
+        slowestBand = juce::jmax (slowestBand, now - bandStart);
+        bandStart = now;
+
+        if (now - start + slowestBand > milliseconds)
             break;
     }
 
@@ -218,7 +240,6 @@ bool FlumoxFace::continuePreparation (double milliseconds)
 
     p.pictures.content = juce::Rectangle<int>::leftTopRightBottom (p.left, p.top, juce::jmax (p.left, p.right), juce::jmax (p.top, p.bottom));
     prepared = std::move (p.pictures);
-    blend = newPixels (side, side);
     preparation.reset();
     return true;
 }
@@ -245,14 +266,21 @@ void FlumoxFace::timerCallback()
 {
     // A new size is prepared only once it has rested for a tick; while it keeps changing,
     // the last prepared pictures are scaled to it.
-    if (! isPreparedForLastPaint() && lastPaintedSide == sideAtLastTick)
-    {
-        if (preparation == nullptr || preparation->pictures.side != lastPaintedSide)
-            startPreparation (lastPaintedSide);
-
-        continuePreparation (preparationMillisecondsPerTick);
-    }
+    if (lastPaintedSide == sideAtLastTick)
+        prepareTickForLastPaint();
 
     sideAtLastTick = lastPaintedSide;
     repaint();
+}
+
+void FlumoxFace::prepareTickForLastPaint()
+{
+    if (isPreparedForLastPaint())
+        return;
+
+    // Making the pictures' memory is a tick's work of its own.
+    if (preparation == nullptr || preparation->pictures.side != lastPaintedSide)
+        startPreparation (lastPaintedSide);
+    else
+        continuePreparation (preparationMillisecondsPerTick);
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "BilinearScaler.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <atomic>
@@ -11,8 +13,8 @@
     over the first. Repaints about thirty times a second from its own timer.
 
     The two 1000-pixel images are prepared once per face size, scaled to it; each
-    frame then blends them and scales the blend into place, which costs a fraction of
-    drawing both full-size images through the renderer's transforms. Preparing for a
+    frame then blends the rows it reads and scales them into place, which costs a
+    fraction of drawing both full-size images through the renderer's transforms. Preparing for a
     new size is slow, so it waits until the size has rested for a tick and is spread
     over the following ticks; until then frames scale the last prepared pictures.
 */
@@ -40,6 +42,10 @@ public:
         the last paint: for benchmarks and tests that paint without a message loop. */
     void prepareForLastPaint();
 
+    /** One tick's share of preparing for the size of the last paint, as the timer does
+        once that size has rested: for benchmarks that time a tick with a frame. */
+    void prepareTickForLastPaint();
+
 private:
     void timerCallback() override;
 
@@ -52,7 +58,7 @@ private:
     {
         int side = 0;
         juce::Image scaled0;
-        std::vector<juce::int16> difference;
+        juce::HeapBlock<juce::int16> difference; // every row written as it is prepared
         juce::Rectangle<int> content; // of the pixels that are not transparent in either image
     };
 
@@ -70,8 +76,21 @@ private:
     /** Prepares rows until the time is up; returns whether the pictures are complete. */
     bool continuePreparation (double milliseconds);
 
-    /** image0 with image1 over it at this opacity, at the prepared size. */
-    const juce::Image& blendFor (float opacity);
+    /** Rows of image0 with image1 over it at an opacity of 0..128, at the prepared
+        size, each blended as it is first asked for. */
+    class BlendedRows : public BilinearScaler::SourceRows
+    {
+    public:
+        BlendedRows (const Pictures&, juce::int16 alpha, std::vector<juce::uint8> (&buffers)[2]);
+        const juce::uint32* row (int y, int begin, int end) override;
+
+    private:
+        const Pictures& pictures;
+        const juce::Image::BitmapData base;
+        const juce::int16 alpha;
+        std::vector<juce::uint8> (&rows)[2];
+        int rowIndex[2] = { -1, -1 };
+    };
 
     std::unique_ptr<juce::Drawable> image0;
     std::unique_ptr<juce::Drawable> image1;
@@ -83,7 +102,9 @@ private:
     std::unique_ptr<Preparation> preparation;
     int lastPaintedSide = 0, sideAtLastTick = 0;
 
-    juce::Image blend, frame;
+    BilinearScaler scaler;
+    juce::Image band;
+    std::vector<juce::uint8> blendedRows[2];
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (FlumoxFace)
 };

@@ -11,6 +11,10 @@
 
 namespace
 {
+    // A tick's share of drawing the backdrop for a new size: with the face's share
+    // and a frame, it stays within a frame at 60 Hz.
+    constexpr double backdropMillisecondsPerTick = 3.0;
+
     std::unique_ptr<juce::Drawable> makeIcon (const char* data, int size)
     {
         return juce::Drawable::createFromImageData (data, (size_t) size);
@@ -73,7 +77,9 @@ KrelmoxAudioProcessorEditor::KrelmoxAudioProcessorEditor (KrelmoxAudioProcessor&
       nextIconHighlighted (makeIcon (BinaryData::Arrow_right_svg, BinaryData::Arrow_right_svgSize)),
       nextIconNormal (makeIcon (BinaryData::Arrow_right_svg, BinaryData::Arrow_right_svgSize)),
       infoIconHighlighted (makeIcon (BinaryData::Info_svg, BinaryData::Info_svgSize)),
-      infoIconNormal (makeIcon (BinaryData::Info_svg, BinaryData::Info_svgSize))
+      infoIconNormal (makeIcon (BinaryData::Info_svg, BinaryData::Info_svgSize)),
+      // Ready before the first frame, which shows the likeness.
+      backgroundPixels (BilinearScaler::pixelsOf (*background).convertedToFormat (juce::Image::RGB))
 {
     juce::LookAndFeel::setDefaultLookAndFeel (&userInterface.get());
 
@@ -214,9 +220,6 @@ void KrelmoxAudioProcessorEditor::paintBackdropLikeness (juce::Graphics& g, floa
 {
     const juce::Colour fill (0xff151515);
 
-    if (backgroundPixels.isNull())
-        backgroundPixels = BilinearScaler::pixelsOf (*background).convertedToFormat (juce::Image::RGB);
-
     // The device pixels this paint covers: the background where it lies, the fill
     // around it, its edges blended with the fill.
     const auto target = background->getDrawableBounds().transformedBy (background->getTransform()).toDouble() * (double) physicalScale;
@@ -225,18 +228,24 @@ void KrelmoxAudioProcessorEditor::paintBackdropLikeness (juce::Graphics& g, floa
 
     if (! area.isEmpty())
     {
-        if (area.getWidth() > likeness.getWidth() || area.getHeight() > likeness.getHeight())
-            likeness = juce::Image (juce::Image::RGB, juce::jmax (area.getWidth(), likeness.getWidth()),
-                                    juce::jmax (area.getHeight(), likeness.getHeight()), false, juce::SoftwareImageType());
+        // A band's pixels are still in the cache when the renderer copies them.
+        constexpr int bandRows = 32;
+        BilinearScaler::reserve (likenessBand, juce::Image::RGB, area.getWidth(), bandRows);
+        likenessScaler.setUp (backgroundPixels.getWidth(), backgroundPixels.getHeight(), area, target);
 
-        BilinearScaler::scaleOpaque (backgroundPixels, likeness, area, target, fill);
-        const auto visible = likeness.getClippedImage (area.withPosition (0, 0));
+        for (int top = 0; top < area.getHeight(); top += bandRows)
+        {
+            const juce::Range<int> rows (top, juce::jmin (area.getHeight(), top + bandRows));
+            likenessScaler.scaleOpaque (backgroundPixels, likenessBand, rows, fill);
 
-        if (physicalScale == 1.0f)
-            g.drawImageAt (visible, area.getX(), area.getY());
-        else
-            g.drawImageTransformed (visible, juce::AffineTransform::translation ((float) area.getX(), (float) area.getY())
-                                                 .scaled (1.0f / physicalScale));
+            const auto visible = likenessBand.getClippedImage ({ area.getWidth(), rows.getLength() });
+            const auto x = area.getX(), y = area.getY() + top;
+
+            if (physicalScale == 1.0f)
+                g.drawImageAt (visible, x, y);
+            else
+                g.drawImageTransformed (visible, juce::AffineTransform::translation ((float) x, (float) y).scaled (1.0f / physicalScale));
+        }
     }
 
     drawLogo (g);
@@ -267,6 +276,7 @@ void KrelmoxAudioProcessorEditor::startBackdrop (BackdropSize size)
 bool KrelmoxAudioProcessorEditor::continueBackdrop (double milliseconds)
 {
     const auto start = juce::Time::getMillisecondCounterHiRes();
+    auto bandStart = start, slowestBand = 0.0;
     const auto width = nextBackdrop.getWidth();
     const auto height = nextBackdrop.getHeight();
 
@@ -283,7 +293,12 @@ bool KrelmoxAudioProcessorEditor::continueBackdrop (double milliseconds)
 
         nextBackdropRow = rows.getEnd();
 
-        if (juce::Time::getMillisecondCounterHiRes() - start > milliseconds)
+        // Another band only if one as long as the slowest so far still fits.
+        const auto now = juce::Time::getMillisecondCounterHiRes();
+        slowestBand = juce::jmax (slowestBand, now - bandStart);
+        bandStart = now;
+
+        if (now - start + slowestBand > milliseconds)
             return false;
     }
 
@@ -312,14 +327,25 @@ void KrelmoxAudioProcessorEditor::timerCallback()
     // A new size is drawn only once it has rested for a tick; while it keeps changing,
     // frames show the likeness.
     if (lastPaintedSize == sizeAtLastTick)
-    {
-        if (nextBackdropSize != lastPaintedSize)
-            startBackdrop (lastPaintedSize);
-
-        continueBackdrop (4.0);
-    }
+        continueBackdropForLastPaint();
 
     sizeAtLastTick = lastPaintedSize;
+}
+
+void KrelmoxAudioProcessorEditor::continueBackdropForLastPaint()
+{
+    if (nextBackdropSize != lastPaintedSize)
+        startBackdrop (lastPaintedSize);
+
+    continueBackdrop (backdropMillisecondsPerTick);
+}
+
+void KrelmoxAudioProcessorEditor::prepareTickForLastPaint()
+{
+    if (lastPaintedSize.width != 0 && backdropSize != lastPaintedSize)
+        continueBackdropForLastPaint();
+
+    face.prepareTickForLastPaint();
 }
 
 bool KrelmoxAudioProcessorEditor::isPreparedForLastPaint() const

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "BilinearScaler.h"
 #include "FlumoxFace.h"
 #include "SliderController.h"
 #include "StepSequencerComponent.h"
@@ -38,6 +39,10 @@ public:
         of the last paint: for benchmarks and tests that paint without a message loop. */
     void prepareForLastPaint();
 
+    /** One tick's share of preparing for the size of the last paint, as the timers do
+        once that size has rested: for benchmarks that time a tick with a frame. */
+    void prepareTickForLastPaint();
+
 private:
     void timerCallback() override;
 
@@ -70,6 +75,9 @@ private:
 
     /** Draws rows until the time is up; returns whether the backdrop is complete. */
     bool continueBackdrop (double milliseconds);
+
+    /** A tick's share of the backdrop for the size of the last paint. */
+    void continueBackdropForLastPaint();
 
     void drawLogo (juce::Graphics&);
 
@@ -129,8 +137,9 @@ private:
     int nextBackdropRow = 0;
     BackdropSize lastPaintedSize, sizeAtLastTick;
 
-    // The background as pixels, and room for its likeness.
-    juce::Image backgroundPixels, likeness;
+    // The background as pixels, and a band of rows of its likeness.
+    juce::Image backgroundPixels, likenessBand;
+    BilinearScaler likenessScaler;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (KrelmoxAudioProcessorEditor)
 };
