@@ -21,22 +21,22 @@ namespace
         return scalePixel (a, 256 - w) + scalePixel (b, w);
     }
 
-    /** A lerp rounded to the nearest level, each channel's two products summed before
+    /** A lerp of each byte rounded to the nearest level, the two products summed before
         the shift: no bias towards dark, where lerpPixel loses up to a level. */
-    inline juce::uint32 lerpPixelRounded (juce::uint32 a, juce::uint32 b, juce::uint32 w) noexcept // w: 0..256
-    {
-        const auto v = 256 - w;
-        const auto low = ((a & 0x00ff00ffu) * v + (b & 0x00ff00ffu) * w + 0x00800080u) >> 8;
-        const auto high = ((a >> 8) & 0x00ff00ffu) * v + ((b >> 8) & 0x00ff00ffu) * w + 0x00800080u;
-        return (low & 0x00ff00ffu) | (high & 0xff00ff00u);
-    }
-
     inline void lerpBytesRounded (const juce::uint8* a, const juce::uint8* b, juce::uint8* out, size_t bytes, juce::uint32 w) noexcept
     {
         const auto wa = (juce::uint16) (256 - w), wb = (juce::uint16) w;
 
         for (size_t i = 0; i < bytes; ++i)
             out[i] = (juce::uint8) ((juce::uint16) (a[i] * wa + b[i] * wb + 128) >> 8);
+    }
+
+    /** lerpBytesRounded with a weight of its own for every byte. */
+    inline void lerpBytesRounded (const juce::uint8* a, const juce::uint8* b, const juce::uint16* wa, const juce::uint16* wb,
+                                  juce::uint8* out, size_t bytes) noexcept
+    {
+        for (size_t i = 0; i < bytes; ++i)
+            out[i] = (juce::uint8) ((juce::uint16) (a[i] * wa[i] + b[i] * wb[i] + 128) >> 8);
     }
 
     /** lerpPixel for every channel of whole rows, one 16-bit product per channel: the
@@ -91,6 +91,7 @@ void BilinearScaler::setUp (int width, int height, juce::Rectangle<int> area, ju
     columns.set (area.getWidth(), area.getX(), target.getX(), target.getWidth(), width);
     rowTaps.set (area.getHeight(), area.getY(), target.getY(), target.getHeight(), height);
     stretchedRow[0] = stretchedRow[1] = minimumRow;
+    leftWeights.clear();
 }
 
 void BilinearScaler::scaleRowsFirst (SourceRows& source, juce::Image& band, juce::Range<int> rows)
@@ -170,8 +171,20 @@ void BilinearScaler::scaleOpaque (const juce::Image& source, juce::Image& band, 
     }
 
     // Each pixel is written as four bytes, the fourth overwritten next: a spare byte.
-    for (auto& s : stretched)
-        s.resize (outWidth * 3 + 1);
+    for (auto* bytes : { &stretched[0], &stretched[1], &leftBytes, &rightBytes })
+        bytes->resize (outWidth * 3 + 1);
+
+    if (leftWeights.size() != outWidth * 3)
+    {
+        leftWeights.resize (outWidth * 3);
+        rightWeights.resize (outWidth * 3);
+
+        for (size_t i = 0; i < outWidth * 3; ++i)
+        {
+            rightWeights[i] = (juce::uint16) columns.weight[i / 3];
+            leftWeights[i] = (juce::uint16) (256 - rightWeights[i]);
+        }
+    }
 
     auto stretch = [&] (int y) -> const juce::uint8*
     {
@@ -184,22 +197,22 @@ void BilinearScaler::scaleOpaque (const juce::Image& source, juce::Image& band, 
         const auto* row = y >= 0 && y < in.height ? in.getLinePointer (y) : outsideRow.data();
         std::copy (row, row + rowBytes, padded.begin() + 3);
 
+        // The two pixels around each output pixel side by side, then one lerp per byte
+        // that vectorises.
         const auto* from = padded.data();
-        auto* into = stretched[s].data();
 
         for (size_t i = 0; i < outWidth; ++i)
         {
             const auto* a = from + 3 * (size_t) (columns.index[i] + 1);
-            juce::uint32 left, right;
-            std::memcpy (&left, a, 4);
-            std::memcpy (&right, a + 3, 4);
-
-            const auto mixed = lerpPixelRounded (left, right, columns.weight[i]);
-            std::memcpy (into + 3 * i, &mixed, 4);
+            std::memcpy (leftBytes.data() + 3 * i, a, 4);
+            std::memcpy (rightBytes.data() + 3 * i, a + 3, 4);
         }
 
+        lerpBytesRounded (leftBytes.data(), rightBytes.data(), leftWeights.data(), rightWeights.data(),
+                          stretched[s].data(), outWidth * 3);
+
         stretchedRow[s] = y;
-        return into;
+        return stretched[s].data();
     };
 
     for (auto j = (size_t) rows.getStart(); j < (size_t) rows.getEnd(); ++j)

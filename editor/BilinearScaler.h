@@ -76,6 +76,8 @@ private:
     // rows stretched to the area's width, by source row index.
     std::vector<juce::uint8> padded, outsideRow;
     std::vector<juce::uint8> stretched[2];
+    std::vector<juce::uint8> leftBytes, rightBytes;
+    std::vector<juce::uint16> leftWeights, rightWeights;
     int stretchedRow[2] = {};
     juce::uint32 stretchedOutside = 0;
 };
