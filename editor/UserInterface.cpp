@@ -419,7 +419,7 @@ void UserInterface::drawBodyShadow (juce::Graphics& g, juce::Rectangle<float> bo
         juce::Path shape;
         shape.addEllipse (local);
 
-        ShadowImage entry { local, radius, {}, {} };
+        ShadowImage entry { local, radius, {}, {}, {}, 0.0f };
         entry.area = (shape.getBounds().getSmallestIntegerContainer() + juce::Point<int> (0, radius)).expanded (radius + 1);
         entry.image = juce::Image (juce::Image::ARGB, entry.area.getWidth(), entry.area.getHeight(), true, juce::SoftwareImageType());
 
@@ -431,7 +431,28 @@ void UserInterface::drawBodyShadow (juce::Graphics& g, juce::Rectangle<float> bo
         cached = std::prev (shadows.end());
     }
 
-    g.drawImageAt (cached->image, (int) wholePixel.x + cached->area.getX(), (int) wholePixel.y + cached->area.getY());
+    const auto x = (int) wholePixel.x + cached->area.getX(), y = (int) wholePixel.y + cached->area.getY();
+    const auto scale = g.getInternalContext().getPhysicalPixelScaleFactor();
+
+    if (scale == 1.0f || scale != std::round (scale))
+    {
+        g.drawImageAt (cached->image, x, y);
+        return;
+    }
+
+    // At a whole display scale the image lands on whole device pixels: drawn through
+    // the scale once and kept, it gives the same pixels without resampling every frame.
+    if (cached->deviceScale != scale)
+    {
+        cached->atDeviceScale = juce::Image (juce::Image::ARGB, juce::roundToInt ((float) cached->area.getWidth() * scale),
+                                             juce::roundToInt ((float) cached->area.getHeight() * scale), true, juce::SoftwareImageType());
+        juce::Graphics device (cached->atDeviceScale);
+        device.addTransform (juce::AffineTransform::scale (scale));
+        device.drawImageAt (cached->image, 0, 0);
+        cached->deviceScale = scale;
+    }
+
+    g.drawImageTransformed (cached->atDeviceScale, juce::AffineTransform::scale (1.0f / scale).translated ((float) x, (float) y));
 }
 
 void UserInterface::drawModulationKnob (juce::Graphics& g, juce::Rectangle<float> area, float sliderPos, juce::Slider& slider)

@@ -70,6 +70,8 @@ private:
         int radius = 0;
         juce::Rectangle<int> area;   // of the image, in the same frame
         juce::Image image;
+        juce::Image atDeviceScale;   // the image drawn through a whole display scale
+        float deviceScale = 0.0f;
     };
 
     std::vector<ShadowImage> shadows;
