@@ -103,6 +103,13 @@ namespace
             editor->paintEntireComponent (g, true);
             benchmark::DoNotOptimize (image.getPixelAt (area.getCentreX(), area.getCentreY()));
         }
+
+        /** A frame at a new size: the layout, then the paint. */
+        void paintAt (int size)
+        {
+            editor->setSize (size, size);
+            paint();
+        }
     };
 
     struct FrameTimes
@@ -141,10 +148,8 @@ namespace
         for (auto _ : state)
         {
             w.processor.differenceLevel = levelForFrame (times.frames);
-            w.editor->setSize (size - 10, size - 10);
-            w.paint();
-
-            times.time ([&] { w.editor->setSize (size, size); w.paint(); });
+            w.paintAt (size - 10);
+            times.time ([&] { w.paintAt (size); });
         }
 
         times.report (state);
@@ -168,7 +173,7 @@ namespace
             const auto dragged = size - (step < 31 ? step : 62 - step);
             w.processor.differenceLevel = levelForFrame (times.frames);
 
-            times.time ([&] { w.editor->setSize (dragged, dragged); w.paint(); });
+            times.time ([&] { w.paintAt (dragged); });
         }
 
         times.report (state);
@@ -189,10 +194,8 @@ namespace
         for (auto _ : state)
         {
             w.processor.differenceLevel = levelForFrame (times.frames);
-            w.editor->setSize (size - 10, size - 10);
-            w.paint();
-            w.editor->setSize (size, size);
-            w.paint();
+            w.paintAt (size - 10);
+            w.paintAt (size);
 
             while (! w.window().isPreparedForLastPaint())
             {
