@@ -1,5 +1,6 @@
 #include "FlumoxFace.h"
 
+#include "BandBudget.h"
 #include "BilinearScaler.h"
 
 #include <BinaryData.h>
@@ -9,10 +10,6 @@
 
 namespace
 {
-    // A tick's share of the work of preparing a new size: the frames around it keep
-    // their pace.
-    constexpr double preparationMillisecondsPerTick = 3.0;
-
     juce::Image newPixels (int width, int height)
     {
         return juce::Image (juce::Image::ARGB, width, height, true, juce::SoftwareImageType());
@@ -169,8 +166,7 @@ bool FlumoxFace::continuePreparation (double milliseconds)
 {
     auto& p = *preparation;
     const auto side = p.pictures.side;
-    const auto start = juce::Time::getMillisecondCounterHiRes();
-    auto bandStart = start, slowestBand = 0.0;
+    BandBudget budget (milliseconds);
 
     // What Image::rescaled draws, a band of rows at a time: each row comes out the same.
     const auto rescaleRows = [side] (const juce::Image& source, juce::Image& scaled, juce::Range<int> rows)
@@ -226,12 +222,7 @@ bool FlumoxFace::continuePreparation (double milliseconds)
 
         p.nextRow = rows.getEnd();
 
-        // Another band only if one as long as the slowest so far still fits.
-        const auto now = juce::Time::getMillisecondCounterHiRes();
-        slowestBand = juce::jmax (slowestBand, now - bandStart);
-        bandStart = now;
-
-        if (now - start + slowestBand > milliseconds)
+        if (! budget.fitsAnotherBand())
             break;
     }
 
@@ -282,5 +273,5 @@ void FlumoxFace::prepareTickForLastPaint()
     if (preparation == nullptr || preparation->pictures.side != lastPaintedSide)
         startPreparation (lastPaintedSide);
     else
-        continuePreparation (preparationMillisecondsPerTick);
+        continuePreparation (BandBudget::millisecondsPerTick);
 }

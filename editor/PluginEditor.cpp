@@ -1,5 +1,6 @@
 #include "PluginEditor.h"
 
+#include "BandBudget.h"
 #include "BilinearScaler.h"
 #include "MessageWindow.h"
 
@@ -11,9 +12,8 @@
 
 namespace
 {
-    // A tick's share of drawing the backdrop for a new size: with the face's share
-    // and a frame, it stays within a frame at 60 Hz.
-    constexpr double backdropMillisecondsPerTick = 3.0;
+    // Around the background, and under it in every drawing of it.
+    const juce::Colour backdropFill (0xff151515);
 
     std::unique_ptr<juce::Drawable> makeIcon (const char* data, int size)
     {
@@ -218,8 +218,6 @@ void KrelmoxAudioProcessorEditor::paint (juce::Graphics& g)
 
 void KrelmoxAudioProcessorEditor::paintBackdropLikeness (juce::Graphics& g, float physicalScale)
 {
-    const juce::Colour fill (0xff151515);
-
     // The device pixels this paint covers: the background where it lies, the fill
     // around it, its edges blended with the fill.
     const auto target = background->getDrawableBounds().transformedBy (background->getTransform()).toDouble() * (double) physicalScale;
@@ -236,7 +234,7 @@ void KrelmoxAudioProcessorEditor::paintBackdropLikeness (juce::Graphics& g, floa
         for (int top = 0; top < area.getHeight(); top += bandRows)
         {
             const juce::Range<int> rows (top, juce::jmin (area.getHeight(), top + bandRows));
-            likenessScaler.scaleOpaque (backgroundPixels, likenessBand, rows, fill);
+            likenessScaler.scaleOpaque (backgroundPixels, likenessBand, rows, backdropFill);
 
             const auto visible = likenessBand.getClippedImage ({ area.getWidth(), rows.getLength() });
             const auto x = area.getX(), y = area.getY() + top;
@@ -275,8 +273,7 @@ void KrelmoxAudioProcessorEditor::startBackdrop (BackdropSize size)
 
 bool KrelmoxAudioProcessorEditor::continueBackdrop (double milliseconds)
 {
-    const auto start = juce::Time::getMillisecondCounterHiRes();
-    auto bandStart = start, slowestBand = 0.0;
+    BandBudget budget (milliseconds);
     const auto width = nextBackdrop.getWidth();
     const auto height = nextBackdrop.getHeight();
 
@@ -288,17 +285,12 @@ bool KrelmoxAudioProcessorEditor::continueBackdrop (double milliseconds)
         juce::Graphics g (nextBackdrop);
         g.reduceClipRegion (0, rows.getStart(), width, rows.getLength());
         g.addTransform (juce::AffineTransform::scale (nextBackdropSize.scale));
-        g.fillAll (juce::Colour (0xff151515));
+        g.fillAll (backdropFill);
         background->draw (g, 1.0f);
 
         nextBackdropRow = rows.getEnd();
 
-        // Another band only if one as long as the slowest so far still fits.
-        const auto now = juce::Time::getMillisecondCounterHiRes();
-        slowestBand = juce::jmax (slowestBand, now - bandStart);
-        bandStart = now;
-
-        if (now - start + slowestBand > milliseconds)
+        if (! budget.fitsAnotherBand())
             return false;
     }
 
@@ -337,7 +329,7 @@ void KrelmoxAudioProcessorEditor::continueBackdropForLastPaint()
     if (nextBackdropSize != lastPaintedSize)
         startBackdrop (lastPaintedSize);
 
-    continueBackdrop (backdropMillisecondsPerTick);
+    continueBackdrop (BandBudget::millisecondsPerTick);
 }
 
 void KrelmoxAudioProcessorEditor::prepareTickForLastPaint()
