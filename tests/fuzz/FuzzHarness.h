@@ -123,6 +123,25 @@ namespace FuzzHarness
         return paths;
     }
 
+    /** What a target keeps for its whole run: a sandboxed HOME, the processor under
+        test, a second one that reads back what the first writes, and what lay outside
+        the user preset folder at the start. */
+    struct Session
+    {
+        Session()
+        {
+            enterSandbox();
+            processor = makeProcessor();
+            other = makeProcessor();
+            folder = processor->getUserPresetFolder();
+            filesBefore = everythingOutside (folder);
+        }
+
+        std::unique_ptr<KrelmoxAudioProcessor> processor, other;
+        juce::File folder;
+        std::set<std::string> filesBefore;
+    };
+
     struct Values
     {
         float value[5];

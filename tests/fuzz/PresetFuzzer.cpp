@@ -7,23 +7,7 @@ using namespace FuzzHarness;
 
 namespace
 {
-    struct Run
-    {
-        Run()
-        {
-            enterSandbox();
-            processor = makeProcessor();
-            other = makeProcessor();
-            folder = processor->getUserPresetFolder();
-            filesBefore = everythingOutside (folder);
-        }
-
-        std::unique_ptr<KrelmoxAudioProcessor> processor, other;
-        juce::File folder;
-        std::set<std::string> filesBefore;
-    };
-
-    Run* run = nullptr;
+    Session* run = nullptr;
 
     /** A name reaches the plug-in as text, which is always valid UTF-8; bytes that are not
         are read one character each, so the file's raw name and the requested one differ. */
@@ -43,7 +27,7 @@ namespace
 
 extern "C" int LLVMFuzzerInitialize (int*, char***)
 {
-    run = start<Run>();
+    run = start<Session>();
     return 0;
 }
 

@@ -6,20 +6,11 @@ using namespace FuzzHarness;
 
 namespace
 {
-    struct Run
+    struct Run : Session
     {
-        Run()
-        {
-            enterSandbox();
-            processor = makeProcessor();
-            other = makeProcessor();
-            processor->getStateInformation (freshState);
-            filesBefore = everythingOutside (processor->getUserPresetFolder());
-        }
+        Run() { processor->getStateInformation (freshState); }
 
-        std::unique_ptr<KrelmoxAudioProcessor> processor, other;
         juce::MemoryBlock freshState;
-        std::set<std::string> filesBefore;
     };
 
     Run* run = nullptr;
@@ -43,6 +34,6 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
     checkParameters (p);
     checkWrittenStateRestores (p, *run->other);
     pumpMessages();
-    check (everythingOutside (p.getUserPresetFolder()) == run->filesBefore, "a restore touched a file");
+    check (everythingOutside (run->folder) == run->filesBefore, "a restore touched a file");
     return 0;
 }
