@@ -60,6 +60,9 @@ namespace
         {
             auto& builder = *static_cast<TreeBuilder*> (userData);
 
+            if (builder.failed)
+                return;
+
             int numAttributes = 0;
 
             while (attributes[2 * numAttributes] != nullptr)
@@ -91,7 +94,11 @@ namespace
 
         static void XMLCALL endElement (void* userData, const XML_Char*)
         {
-            static_cast<TreeBuilder*> (userData)->open.pop_back();
+            auto& builder = *static_cast<TreeBuilder*> (userData);
+
+            // Expat still reports the end of an empty element whose start was refused.
+            if (! builder.failed)
+                builder.open.pop_back();
         }
 
         static void XMLCALL rejectDoctype (void* userData, const XML_Char*, const XML_Char*, const XML_Char*, int)
@@ -99,6 +106,8 @@ namespace
             static_cast<TreeBuilder*> (userData)->stop();
         }
 
+        /** Refuses the document. Expat may still report what it had already read, so
+            every handler does nothing from here on. */
         void stop()
         {
             failed = true;

@@ -1,10 +1,16 @@
 // Host state blocks and preset files made to break the reader: malformed, deep, wide or
 // odd documents and parameter values that are no numbers. A restore or load returns,
-// reads nothing beyond its bytes, and applies a document whole or not at all.
+// reads nothing beyond its bytes, and applies a document whole or not at all: at each
+// limit of the reader a document reads as any other, one past it changes nothing.
 
 #include "PresetFixtures.h"
 
 #include "processor/StateXml.h"
+
+#include <functional>
+#include <limits>
+#include <tuple>
+#include <vector>
 
 using namespace PresetFixtures;
 
@@ -94,6 +100,20 @@ namespace
     {
         ASSERT_TRUE (file.getParentDirectory().createDirectory().wasOk());
         ASSERT_TRUE (file.replaceWithData (bytes.data(), bytes.size()));
+    }
+
+    /** What a project saved now would hold: the state written restores the same values
+        and name into a new instance. */
+    void expectWrittenStateRestores (KrelmoxAudioProcessor& processor)
+    {
+        KrelmoxAudioProcessor copy;
+        setOddValues (copy);
+        copy.presetName = "Before";
+
+        restore (copy, stateOf (processor));
+
+        EXPECT_EQ (valuesOf (copy), valuesOf (processor));
+        EXPECT_EQ (copy.presetName.toString(), processor.presetName.toString());
     }
 }
 
@@ -287,5 +307,173 @@ TEST_F (HostilePresetFile, MalformedOrOddFilesLoadWholeOrNotAtAll)
 
         EXPECT_EQ (valuesOf (processor), c.values);
         EXPECT_EQ (processor.presetName.toString(), "Hostile");
+    }
+}
+
+//==============================================================================
+namespace
+{
+    // Documents at a limit of the reader (past = 0) and one past it (past = 1). Expat
+    // reports an empty element as a start and an end at once, so the element that
+    // crosses a limit comes both empty and with an end tag.
+
+    enum class Form { empty, withEndTag };
+
+    std::string element (const std::string& tag, const std::string& attributes, const std::string& content, Form form)
+    {
+        if (content.empty() && form == Form::empty)
+            return "<" + tag + attributes + "/>";
+
+        return "<" + tag + attributes + ">" + content + "</" + tag + ">";
+    }
+
+    /** The root's attributes in a state block; with them and the five PARAMs a state
+        counts this many nodes, one per element and one per attribute. */
+    const std::string ownAttributes = " Preset=\"Edge\" FirstLoad=\"0\" WindowSize=\"777\"";
+    constexpr int ownNodes = 1 + 3 + 5 * 3;
+
+    std::string holyCrunchWith (const std::string& moreContent)
+    {
+        return element ("Krelmox", ownAttributes, params() + moreContent, Form::withEndTag);
+    }
+
+    struct LimitCase
+    {
+        std::string what;
+        std::function<std::string (int past)> document;
+        bool ourState; // else another plug-in's, of which a restore takes the name alone
+    };
+
+    std::vector<LimitCase> limitCases()
+    {
+        std::vector<LimitCase> cases;
+
+        for (const auto form : { Form::empty, Form::withEndTag })
+        {
+            const std::string crossing = form == Form::empty ? ", empty" : ", with an end tag";
+
+            // No more than the root fits within the node limit, so it is another plug-in's:
+            // ours would gain its PARAMs.
+            cases.push_back ({ "nodes: the root crosses by attributes" + crossing, [form] (int past)
+            {
+                return element ("Other", ownAttributes + manyAttributes (StateXml::maxNodes - 4 + past), {}, form);
+            }, false });
+
+            cases.push_back ({ "nodes: a child crosses by attributes" + crossing, [form] (int past)
+            {
+                return holyCrunchWith (element ("x", manyAttributes (StateXml::maxNodes - ownNodes - 1 + past), {}, form));
+            }, true });
+
+            cases.push_back ({ "nodes: a child crosses by being one child more" + crossing, [form] (int past)
+            {
+                return holyCrunchWith (repeated (element ("x", {}, {}, form), StateXml::maxNodes - ownNodes + past));
+            }, true });
+
+            // The root is at depth 1.
+            cases.push_back ({ "depth: a child crosses by being one level deeper" + crossing, [form] (int past)
+            {
+                const auto levels = StateXml::maxDepth - 2 + past;
+                return holyCrunchWith (repeated ("<a>", levels) + element ("a", {}, {}, form) + repeated ("</a>", levels));
+            }, true });
+        }
+
+        return cases;
+    }
+}
+
+TEST (ReaderLimits, ADocumentAtEachLimitIsReadAndOnePastItIsRefused)
+{
+    for (const auto& c : limitCases())
+    {
+        SCOPED_TRACE (c.what);
+        const auto atLimit = c.document (0), pastLimit = c.document (1);
+
+        EXPECT_TRUE (StateXml::parse (atLimit.data(), atLimit.size()).isValid());
+        EXPECT_FALSE (StateXml::parse (pastLimit.data(), pastLimit.size()).isValid());
+    }
+}
+
+TEST_F (HostileState, AtEachLimitABlockRestoresAndOnePastItChangesNothing)
+{
+    for (const auto& c : limitCases())
+    {
+        SCOPED_TRACE (c.what);
+        expectRestoreChangesNothing (rawBlockOf (c.document (1)));
+
+        KrelmoxAudioProcessor processor;
+        setOddValues (processor);
+        processor.loadInitOnFirstPrepare = true;
+
+        restore (processor, rawBlockOf (c.document (0)));
+
+        EXPECT_EQ (valuesOf (processor), c.ourState ? holyCrunch : oddValues);
+        EXPECT_EQ (processor.presetName.toString(), "Edge");
+        EXPECT_FALSE (processor.loadInitOnFirstPrepare);
+        expectWrittenStateRestores (processor);
+    }
+}
+
+TEST_F (HostileState, TheLengthFieldCutsTheTextButNeverReadsBeyondTheBlock)
+{
+    const auto text = "<?xml version=\"1.0\" encoding=\"UTF-8\"?> " + holyCrunchWith ({});
+    const auto length = (juce::int32) text.size();
+
+    const auto withLength = [&text] (juce::int32 lengthField) { return blockOf (text, lengthField); };
+
+    // The text ends at the smaller of the length field and the bytes after the header.
+    const std::tuple<const char*, juce::MemoryBlock, bool> cases[] = {
+        { "the length of the text", withLength (length), true },
+        { "one byte less", withLength (length - 1), false },
+        { "the bytes after the header, the trailing zero included", withLength (length + 1), true },
+        { "one byte beyond the block", withLength (length + 2), true },
+        { "the largest length", withLength (std::numeric_limits<juce::int32>::max()), true },
+        { "one past it, which reads as negative", withLength (std::numeric_limits<juce::int32>::min()), false },
+    };
+
+    for (const auto& [what, block, restores] : cases)
+    {
+        SCOPED_TRACE (what);
+
+        if (! restores)
+        {
+            expectRestoreChangesNothing (block);
+            continue;
+        }
+
+        KrelmoxAudioProcessor processor;
+        setOddValues (processor);
+        restore (processor, block);
+        EXPECT_EQ (valuesOf (processor), holyCrunch);
+        EXPECT_EQ (processor.presetName.toString(), "Edge");
+    }
+}
+
+TEST_F (HostilePresetFile, AtEachLimitAFileLoadsAndOnePastItChangesNothing)
+{
+    auto cases = limitCases();
+
+    cases.push_back ({ "file size", [] (int past)
+    {
+        auto text = holyCrunchWith ({});
+        text.resize ((size_t) (OndrelPresets::maxPresetFileSize + past), ' ');
+        return text;
+    }, true });
+
+    KrelmoxAudioProcessor processor;
+
+    for (const auto& c : cases)
+    {
+        for (const auto past : { 0, 1 })
+        {
+            SCOPED_TRACE (c.what + (past == 0 ? ", at the limit" : ", one past it"));
+            writeBytes (userPresets().getChildFile ("Hostile.zorvanePreset"), c.document (past));
+            setOddValues (processor);
+
+            processor.loadPreset ("Hostile", true);
+
+            EXPECT_EQ (valuesOf (processor), past == 0 && c.ourState ? holyCrunch : oddValues);
+            EXPECT_EQ (processor.presetName.toString(), "Hostile");
+            expectWrittenStateRestores (processor);
+        }
     }
 }

@@ -228,47 +228,29 @@ TEST_F (UserPresetLoad, LinksBackIntoTheFolderAreEnteredOnce)
     EXPECT_EQ (valuesOf (processor), userValues);
 }
 
-TEST_F (UserPresetLoad, OnlyRegularFilesOfASaneSizeAreRead)
+TEST_F (UserPresetLoad, OnlyRegularFilesAreRead)
 {
-    // A pipe or a device would block the load or never end.
-    struct Case
-    {
-        const char* name;
-        std::function<void (const juce::File&)> make;
-        Values values;
-    };
-
-    const auto paddedTo = [] (juce::int64 size)
-    {
-        return [size] (const juce::File& file)
-        {
-            auto text = presetText (userValues).toStdString();
-            text.resize ((size_t) size, ' ');
-            EXPECT_TRUE (file.replaceWithData (text.data(), text.size()));
-        };
-    };
-
-    const Case cases[] = {
-        { "Pipe", [] (const juce::File& f) { EXPECT_EQ (mkfifo (f.getFullPathName().toRawUTF8(), 0600), 0); }, oddValues },
-        { "Device", [] (const juce::File& f) { EXPECT_TRUE (juce::File::createSymbolicLink (f, "/dev/zero", false)); }, oddValues },
-        { "Folder", [] (const juce::File& f) { EXPECT_TRUE (f.createDirectory().wasOk()); }, oddValues },
-        { "Too Large", paddedTo (OndrelPresets::maxPresetFileSize + 1), oddValues },
-        { "Largest", paddedTo (OndrelPresets::maxPresetFileSize), userValues },
+    // A pipe or a device would block the load or never end. The size limit is tested
+    // with the reader's other limits.
+    const std::pair<const char*, std::function<void (const juce::File&)>> cases[] = {
+        { "Pipe", [] (const juce::File& f) { EXPECT_EQ (mkfifo (f.getFullPathName().toRawUTF8(), 0600), 0); } },
+        { "Device", [] (const juce::File& f) { EXPECT_TRUE (juce::File::createSymbolicLink (f, "/dev/zero", false)); } },
+        { "Folder", [] (const juce::File& f) { EXPECT_TRUE (f.createDirectory().wasOk()); } },
     };
 
     ASSERT_TRUE (userPresets().createDirectory().wasOk());
     KrelmoxAudioProcessor processor;
 
-    for (const auto& c : cases)
+    for (const auto& [name, make] : cases)
     {
-        SCOPED_TRACE (c.name);
-        c.make (userPresets().getChildFile (juce::String (c.name) + ".zorvanePreset"));
+        SCOPED_TRACE (name);
+        make (userPresets().getChildFile (juce::String (name) + ".zorvanePreset"));
         setOddValues (processor);
 
-        processor.loadPreset (c.name, true);
+        processor.loadPreset (name, true);
 
-        EXPECT_EQ (valuesOf (processor), c.values);
-        EXPECT_EQ (processor.presetName.toString(), c.name);
+        EXPECT_EQ (valuesOf (processor), oddValues);
+        EXPECT_EQ (processor.presetName.toString(), name);
     }
 }
 
