@@ -19,6 +19,9 @@
 
 namespace
 {
+    // The attributes of a parameter's element in the parameter state.
+    const juce::Identifier idKey ("id"), valueKey ("value");
+
     /** A file name joined to a folder as it stands: File::getChildFile would read a
         leading "~" as a home folder and a leading "../" as a way up. */
     juce::File fileIn (const juce::File& folder, const juce::String& fileName)
@@ -381,15 +384,52 @@ void OndrelPresets::loadPreset (juce::String name, bool isUserPreset)
     presetName = name;
 }
 
+bool OndrelPresets::isStateTree (const juce::ValueTree& tree) const
+{
+    return tree.isValid() && tree.getType().toString().equalsIgnoreCase (state->state.getType().toString());
+}
+
+bool OndrelPresets::fitsWhenWritten (const juce::ValueTree& tree) const
+{
+    if (! isStateTree (tree))
+        return true;
+
+    // The parameter state gives every parameter that no child names a child of three
+    // nodes, and a value to a child that names one without.
+    auto nodes = StateXml::countNodes (tree) + attributesAddedWhenWritten (tree);
+
+    for (auto* parameter : state->processor.getParameters())
+    {
+        auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (parameter);
+
+        if (ranged == nullptr)
+            continue;
+
+        auto named = false;
+
+        for (const auto& child : tree)
+        {
+            if (child[idKey].toString() == ranged->paramID)
+            {
+                named = true;
+                nodes += child.hasProperty (valueKey) ? 0 : 1;
+            }
+        }
+
+        nodes += named ? 0 : 3;
+    }
+
+    return nodes <= StateXml::maxNodes;
+}
+
 void OndrelPresets::replaceStateFrom (juce::ValueTree tree)
 {
-    if (! tree.isValid() || ! tree.getType().toString().equalsIgnoreCase (state->state.getType().toString()))
+    if (! isStateTree (tree) || ! fitsWhenWritten (tree))
         return;
 
     // The parameter state would read a value text with JUCE's own number parser, which
     // overflows on long exponents, and would take a NaN as it is: each parameter's value
     // is read here and handed over as a number within its range.
-    static const juce::Identifier idKey ("id"), valueKey ("value");
 
     for (auto child : tree)
     {

@@ -82,11 +82,21 @@ public:
 
 protected:
     /** Replaces the parameter state with a tree read from outside, when its type is the
-        state's own in any letter case. A parameter value that is not a finite number
+        state's own in any letter case and it fits when written. A parameter value that is not a finite number
         gives that parameter its default; the others are clipped to their range. */
     void replaceStateFrom (juce::ValueTree tree);
 
+    /** Whether the parameter state that the tree would leave reads back once written: with
+        the values it lacks and what a written state adds, it must stay within what the
+        reader takes, or a project saved after it could not be opened. A tree of another
+        type is not kept, so it always fits. */
+    bool fitsWhenWritten (const juce::ValueTree& tree) const;
+
+    /** How many attributes writing the state adds to a root like this one. */
+    virtual int attributesAddedWhenWritten (const juce::ValueTree&) const { return 0; }
+
 private:
+    bool isStateTree (const juce::ValueTree& tree) const;
     bool isMessageThread() const;
     void rememberMessageThread();
 

@@ -95,6 +95,9 @@ namespace
     using MessageThreadStandIn = MessageThreadGuard;
    #endif
 
+    // The attributes a state block carries besides the parameter state, in written order.
+    const juce::Identifier presetKey ("Preset"), firstLoadKey ("FirstLoad"), windowSizeKey ("WindowSize");
+
     // The factory presets in menu order; each is also the file name of its resource.
     const char* const topLevelPresets[] = { "Init" };
 
@@ -584,9 +587,9 @@ void KrelmoxAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
 
     // A name can come from a file name, which may hold characters that XML cannot carry;
     // written as they are, they would make the whole block unreadable.
-    xml->setAttribute ("Preset", StateXml::withXmlCharactersOnly (presetName.toString()));
-    xml->setAttribute ("FirstLoad", loadInitOnFirstPrepare ? 1 : 0);
-    xml->setAttribute ("WindowSize", windowSize.load());
+    xml->setAttribute (presetKey, StateXml::withXmlCharactersOnly (presetName.toString()));
+    xml->setAttribute (firstLoadKey, loadInitOnFirstPrepare ? 1 : 0);
+    xml->setAttribute (windowSizeKey, windowSize.load());
     copyXmlToBinary (*xml, destData);
 }
 
@@ -600,31 +603,43 @@ void KrelmoxAudioProcessor::setStateInformation (const void* data, int sizeInByt
     if (! tree.isValid())
         return;
 
-    static const juce::Identifier presetKey ("Preset"), firstLoadKey ("FirstLoad"), windowSizeKey ("WindowSize");
-
     const auto savedName = tree[presetKey].toString();
 
     // The window keeps the width of this instance's last editor.
     tree.removeProperty (windowSizeKey, nullptr);
 
+    auto firstLoad = false;
+
     if (tree.hasProperty (presetKey) && tree.hasProperty (firstLoadKey))
     {
         // As JUCE reads a boolean attribute: by its first character after white space.
         const auto first = tree[firstLoadKey].toString().trimStart()[0];
-        loadInitOnFirstPrepare = juce::String ("1tyTY").containsChar (first) && first != 0;
+        firstLoad = juce::String ("1tyTY").containsChar (first) && first != 0;
         tree.removeProperty (firstLoadKey, nullptr);
-    }
-    else
-    {
-        loadInitOnFirstPrepare = false;
     }
 
     tree.removeProperty (presetKey, nullptr);
+
+    // Refused as a whole, as a block that is no XML is.
+    if (! fitsWhenWritten (tree))
+        return;
+
+    loadInitOnFirstPrepare = firstLoad;
     replaceStateFrom (tree);
 
     // After the replacement, whose parameter changes may have marked the old name.
     parameterChangePending = false;
     presetName = savedName;
+}
+
+int KrelmoxAudioProcessor::attributesAddedWhenWritten (const juce::ValueTree& root) const
+{
+    auto added = 0;
+
+    for (const auto& key : { presetKey, firstLoadKey, windowSizeKey })
+        added += root.hasProperty (key) ? 0 : 1;
+
+    return added;
 }
 
 //==============================================================================

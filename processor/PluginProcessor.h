@@ -50,6 +50,8 @@ public:
 
     bool isBusesLayoutSupported (const BusesLayout& layouts) const override;
 
+    int attributesAddedWhenWritten (const juce::ValueTree& root) const override;
+
     void loadPreset (juce::String name, bool isUserPreset) override;
     void savePreset (juce::Component& parent) override;
 

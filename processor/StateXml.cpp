@@ -159,6 +159,16 @@ juce::ValueTree StateXml::parseStateBlock (const void* data, int sizeInBytes)
     return parse (text, numBytes);
 }
 
+int StateXml::countNodes (const juce::ValueTree& tree)
+{
+    auto nodes = 1 + tree.getNumProperties();
+
+    for (const auto& child : tree)
+        nodes += countNodes (child);
+
+    return nodes;
+}
+
 std::optional<double> StateXml::readNumber (const juce::String& text)
 {
     // The stream reads plain decimal numbers with an optional sign only (no "nan",

@@ -33,6 +33,10 @@ public:
         characters, surrogates, U+FFFE, U+FFFF, and whatever invalid UTF-8 decoded to). */
     static juce::String withXmlCharactersOnly (const juce::String& text);
 
+    /** The nodes of a tree as the reader counts those of a document: one for each
+        element and one for each attribute. */
+    static int countNodes (const juce::ValueTree& tree);
+
     // What no state of this plug-in comes near: deeper documents would exhaust the
     // stack of the recursive tree code, wider ones make its linear lookups quadratic.
     static constexpr int maxDepth = 32;

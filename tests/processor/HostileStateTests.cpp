@@ -448,6 +448,73 @@ TEST_F (HostileState, TheLengthFieldCutsTheTextButNeverReadsBeyondTheBlock)
     }
 }
 
+TEST_F (HostileState, ADocumentIsKeptOnlyWhenTheStateItLeavesReadsBack)
+{
+    // Each document lacks something that its state gains: a value or a PARAM (which the
+    // parameter state adds with its default), or an attribute that a written state carries. At past = 0 the written state holds
+    // exactly as many nodes as the reader takes; one more and the document is refused,
+    // or a project saved after it could not be opened again.
+    const auto filler = [] (int past) { return repeated ("<x/>", StateXml::maxNodes - ownNodes + past); };
+
+    struct Case
+    {
+        const char* what;
+        bool isPreset;
+        std::function<std::string (int past)> document;
+        Values values;
+    };
+
+    const Case cases[] = {
+        { "a preset without the attributes of a state", true, [&] (int past)
+          {
+              return element ("Krelmox", {}, params() + filler (past), Form::withEndTag);
+          }, holyCrunch },
+        { "a state block without its window size", false, [&] (int past)
+          {
+              return element ("Krelmox", " Preset=\"Edge\" FirstLoad=\"0\"", params() + filler (past), Form::withEndTag);
+          }, holyCrunch },
+        { "a state block with a PARAM that has no value", false, [&] (int past)
+          {
+              auto withoutMix = params();
+              const auto mix = withoutMix.find ("<PARAM id=\"mix\"");
+              withoutMix.replace (mix, withoutMix.find ("/>", mix) - mix, "<PARAM id=\"mix\"");
+              return element ("Krelmox", ownAttributes, withoutMix + filler (past), Form::withEndTag);
+          }, holyCrunch },
+        { "a state block without PARAMs", false, [&] (int past)
+          {
+              return element ("Krelmox", ownAttributes, filler (past), Form::withEndTag);
+          }, defaults },
+    };
+
+    for (const auto& c : cases)
+    {
+        for (const auto past : { 0, 1 })
+        {
+            SCOPED_TRACE (std::string (c.what) + (past == 0 ? ", as many nodes as fit" : ", one node more"));
+            const auto document = c.document (past);
+            ASSERT_TRUE (StateXml::parse (document.data(), document.size()).isValid());
+
+            KrelmoxAudioProcessor processor;
+            setOddValues (processor);
+            processor.presetName = "Before";
+
+            if (c.isPreset)
+            {
+                writeBytes (userPresets().getChildFile ("Wide.zorvanePreset"), document);
+                processor.loadPreset ("Wide", true);
+            }
+            else
+            {
+                restore (processor, rawBlockOf (document));
+            }
+
+            EXPECT_EQ (valuesOf (processor), past == 0 ? c.values : oddValues);
+            EXPECT_EQ (processor.presetName.toString(), c.isPreset ? "Wide" : (past == 0 ? "Edge" : "Before"));
+            expectWrittenStateRestores (processor);
+        }
+    }
+}
+
 TEST_F (HostilePresetFile, AtEachLimitAFileLoadsAndOnePastItChangesNothing)
 {
     auto cases = limitCases();
