@@ -50,8 +50,6 @@ public:
 
     bool isBusesLayoutSupported (const BusesLayout& layouts) const override;
 
-    int attributesAddedWhenWritten (const juce::ValueTree& root) const override;
-
     void loadPreset (juce::String name, bool isUserPreset) override;
     void savePreset (juce::Component& parent) override;
 
@@ -100,6 +98,8 @@ public:
     static juce::AudioProcessorValueTreeState::ParameterLayout createParameterLayout();
 
 protected:
+    int attributesAddedWhenWritten (const juce::ValueTree& root) const override;
+
     /** An amount that does not ramp gives its target on every sample, so from the sample
         where its ramp ends it is read once per block. Off only to compare against the
         plain path. */

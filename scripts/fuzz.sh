@@ -27,15 +27,19 @@ seeds="$ZORVANE_ROOT/tests/fuzz/seeds"
 mkdir -p "$build_dir/findings"
 
 # Each target works in an empty folder of its own, where it checks that nothing appears.
+# Its longest input must reach past every limit: libFuzzer would otherwise keep to the
+# length of the corpus it starts from.
 run()
 {
-    local target="$1" corpus="$build_dir/corpus/$2" work="$build_dir/work/$2"
-    shift 2
+    local target="$1" corpus="$build_dir/corpus/$2" work="$build_dir/work/$2" max_len="$3"
+    shift 3
     mkdir -p "$corpus" "$work"
-    echo "Fuzzing $target for $seconds s"
+    echo "Fuzzing $target for $seconds s, inputs up to $max_len bytes"
     (cd "$work" && "$build_dir/tests/fuzz/$target" -max_total_time="$seconds" -timeout=10 -print_final_stats=1 \
-        -artifact_prefix="$build_dir/findings/$target-" "$corpus" "$@")
+        -max_len="$max_len" -artifact_prefix="$build_dir/findings/$target-" "$corpus" "$@")
 }
 
-run ZorvaneStateFuzzer state "$seeds/state" "$ZORVANE_ROOT/tests/data/states"
-run ZorvanePresetFuzzer preset "$seeds/preset"
+# A state crosses the node limit at about 90 KB of attributes; a preset file crosses the
+# size limit at 1 MiB, its name before it.
+run ZorvaneStateFuzzer state $((128 * 1024)) "$seeds/state" "$ZORVANE_ROOT/tests/data/states"
+run ZorvanePresetFuzzer preset $((1024 * 1024 + 1024)) "$seeds/preset"

@@ -130,6 +130,8 @@ TEST_F (HostileState, BlocksThatAreNoWellFormedXmlChangeNothing)
         { "a DTD with an entity", rawBlockOf ("<!DOCTYPE Krelmox [<!ENTITY n \"Holy Crunch\">]><Krelmox Preset=\"&n;\">" + params() + "</Krelmox>") },
         { "deeper than any state", rawBlockOf ("<Krelmox>" + params() + repeated ("<a>", 100000) + repeated ("</a>", 100000) + "</Krelmox>") },
         { "wider than any state", rawBlockOf ("<Krelmox" + manyAttributes (StateXml::maxNodes) + " Preset=\"Holy Crunch\">" + params() + "</Krelmox>") },
+        // Expat reports the end of an empty element even after its start was refused.
+        { "wider than any state, as an empty root", rawBlockOf ("<Krelmox" + manyAttributes (StateXml::maxNodes) + "/>") },
     };
 
     for (const auto& [what, block] : cases)
