@@ -98,6 +98,7 @@ const typename Bitcrush<SampleType>::Levels& Bitcrush<SampleType>::levelsFor (Sa
     if (! useShortcuts)
     {
         levels = makeLevels (levelCount (bits));
+        ++levelsDerived;
         return levels;
     }
 
@@ -109,7 +110,10 @@ const typename Bitcrush<SampleType>::Levels& Bitcrush<SampleType>::levelsFor (Sa
     const auto count = levelCountWithoutPow (bits);
 
     if (! (count == levels.count))
+    {
         levels = makeLevels (count);
+        ++levelsDerived;
+    }
 
     return levels;
 }
