@@ -98,6 +98,7 @@ const typename Bitcrush<SampleType>::Levels& Bitcrush<SampleType>::levelsFor (Sa
     if (! useShortcuts)
     {
         levels = makeLevels (levelCount (bits));
+        ++levelsDerived;
         return levels;
     }
 
@@ -109,7 +110,10 @@ const typename Bitcrush<SampleType>::Levels& Bitcrush<SampleType>::levelsFor (Sa
     const auto count = levelCountWithoutPow (bits);
 
     if (! (count == levels.count))
+    {
         levels = makeLevels (count);
+        ++levelsDerived;
+    }
 
     return levels;
 }
@@ -193,6 +197,7 @@ SampleType Bitcrush<SampleType>::quantiseAlike (SampleType x, SampleType countMi
     // same result for every sample: no branch, selections between values rather than
     // operations, the clamp taken after the shift, and y (0 to 65535, or NaN) truncated
     // by rounding it to a whole number with 2^23 and stepping down where that rounded up.
+    static_assert (std::numeric_limits<SampleType>::digits == 24, "the rounding by 2^23 below needs float's 24-bit significand");
     constexpr auto wholeFrom = SampleType (8388608);
 
     const auto u = std::min (std::max (x + k.one, k.zero), k.two);

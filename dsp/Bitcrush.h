@@ -3,6 +3,8 @@
 #include "AudioEffect.h"
 #include "ModulationParameter.h"
 
+#include <cstdint>
+
 namespace Tarvel
 {
 /** Quantises every sample to 2^bitDepth levels, rounded to a whole count, so
@@ -33,6 +35,10 @@ protected:
 
     /** The same count without pow(); exactly equal for every depth. */
     static SampleType levelCountWithoutPow (SampleType bits);
+
+    /** How often the levels have been derived since construction. What the shortcuts
+        keep leaves no trace in the output, so this is where tests see it. */
+    std::uint64_t levelsDerived = 0;
 
 private:
     struct Levels

@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <limits>
 #include <string>
 #include <type_traits>
@@ -163,19 +164,80 @@ void expectFastAndPlainAgree()
 }
 } // namespace
 
-TEST (FastPath, DecimationReusesOnlyWhatItsControlsLeftUnchanged)
+TEST (FastPath, DecimationAgreesWithThePlainPathWhileItsControlsMoveAndRest)
 {
     expectFastAndPlainAgree<Tarvel::Decimation<float>>();
 }
 
-TEST (FastPath, BitcrushDerivesItsLevelsOnceForAllChannelsAndOnlyWhenTheirCountChanges)
+TEST (FastPath, BitcrushAgreesWithThePlainPathWhileItsDepthMovesAndRests)
 {
     expectFastAndPlainAgree<Tarvel::Bitcrush<float>>();
 }
 
-TEST (FastPath, MixReadsAnAmountThatRestsOnce)
+TEST (FastPath, MixAgreesWithThePlainPathWhileItsAmountMovesAndRests)
 {
     expectFastAndPlainAgree<Tarvel::Mix<float>>();
+}
+
+TEST (FastPath, BitcrushDerivesItsLevelsOnceForAllChannelsAndOnlyWhenTheirCountChanges)
+{
+    struct Counted : Tarvel::Bitcrush<float>
+    {
+        using Bitcrush::levelCount;
+        using Bitcrush::levelsDerived;
+    };
+
+    struct Case
+    {
+        const char* what;
+        float from, to;
+    };
+
+    const Case cases[] = {
+        { "resting", 8.0f, 8.0f },
+        // A new depth on every sample, but the count stays 2 throughout.
+        { "ramping within one count", 1.0f, 1.3f },
+        { "ramping down through every count", 16.0f, 1.0f },
+        { "ramping up", 3.3f, 11.0f },
+    };
+
+    for (const auto& c : cases)
+    {
+        for (const auto numChannels : { 1, 2, 5 })
+        {
+            SCOPED_TRACE (std::string (c.what) + ", channels: " + std::to_string (numChannels));
+
+            Counted bitcrush;
+            bitcrush.setup (sampleRate, maxBlock, numChannels, 0);
+            bitcrush.bitDepth.setParameterValue (c.from, {});
+            DspTest::settle (bitcrush, numChannels, 4800);
+
+            // The depths the block will read, on a copy of its control: a new set of
+            // levels is owed only where the count they give changes.
+            auto depth = bitcrush.bitDepth;
+            auto count = Counted::levelCount (depth.getNextModulatedParameterValue (0, 0));
+            depth.setParameterValue (c.to, {});
+            bitcrush.bitDepth.setParameterValue (c.to, {});
+
+            constexpr int length = 4800;
+            std::uint64_t countChanges = 0;
+
+            for (int i = 0; i < length; ++i)
+            {
+                const auto next = Counted::levelCount (depth.getNextModulatedParameterValue (0, i));
+
+                if (next != count)
+                    ++countChanges;
+
+                count = next;
+            }
+
+            const auto before = bitcrush.levelsDerived;
+            DspTest::runInBlocks<Counted> (bitcrush, DspTest::noise (numChannels, length, 3), { maxBlock, 37 });
+
+            EXPECT_EQ (bitcrush.levelsDerived - before, countChanges);
+        }
+    }
 }
 
 TEST (FastPath, BitcrushCountsItsLevelsWithoutPowExactlyAtEveryDepth)

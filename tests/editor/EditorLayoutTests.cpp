@@ -253,9 +253,9 @@ TEST (EditorLayout, WhileTheSizeChangesTheBackdropIsALikenessOfIt)
         ASSERT_TRUE (letSizeRest (*editor, scale));
         const auto atRest = paintBackdrop (scale);
 
-        // Bilinear scaling either way, rounded a little differently along the way.
+        // Bilinear scaling either way, the likeness perhaps rounded a little differently
+        // along the way; that it was a likeness is told above, so only closeness is bounded.
         const auto difference = compare (likeness, atRest);
-        EXPECT_GT (difference.largest, 0);
         EXPECT_LT (difference.mean, 0.1);
         EXPECT_LT (difference.largest, 16);
     }

@@ -49,6 +49,40 @@ namespace
         return MessagePump::runUntil (condition);
     }
 
+    // After loading a preset, OndrelPresets takes no parameter change as an edit for
+    // 200 ms, counted on the wall clock from its lastLoadMillis, which a host can neither
+    // read nor shorten.
+    constexpr juce::int64 loadGraceMilliseconds = 200;
+
+    // OndrelPresets' timer period: a change made off the plug-in's message thread is
+    // marked on the next tick.
+    constexpr juce::int64 presetTimerMilliseconds = 100;
+
+    /** Runs messages until the wall clock, as the plug-in reads it, is more than the given
+        time past the call. */
+    void runMessagesUntilPast (juce::int64 milliseconds)
+    {
+        const auto start = juce::Time::currentTimeMillis();
+        EXPECT_TRUE (MessagePump::runUntil ([&] { return juce::Time::currentTimeMillis() - start > milliseconds; }));
+    }
+
+    /** Called as soon as a preset load has returned, so no earlier than the plug-in's own
+        record of it: returns once parameter changes count as edits again. */
+    void waitOutTheGraceAfterALoad()
+    {
+        runMessagesUntilPast (loadGraceMilliseconds);
+    }
+
+    /** Called as soon as something has returned that must leave the name unmarked. No host
+        can see the preset timer tick, so a mark that must never come can only be watched
+        for a while: a load's grace, in case the plug-in took what returned as a load and
+        changes still reach it, and then two timer periods, which hold a tick even when one
+        comes late. */
+    void waitAsLongAsALateMarkCouldTake()
+    {
+        runMessagesUntilPast (loadGraceMilliseconds + 2 * presetTimerMilliseconds);
+    }
+
     juce::MemoryBlock blockOf (const juce::String& text)
     {
         juce::MemoryOutputStream out;
@@ -234,7 +268,7 @@ TEST (HostState, AutomatedEditMarksTheNameAndTheStateRestoresIntoANewInstance)
     ASSERT_NE (source, nullptr);
 
     source->setCurrentProgram (5);
-    juce::Thread::sleep (300);
+    waitOutTheGraceAfterALoad();
 
     // The host thread is not the plug-in's message thread: the mark comes with its timer.
     HostedZorvane::findParameter (*source, "Mix")->setValueNotifyingHost (0.5f);
@@ -245,9 +279,10 @@ TEST (HostState, AutomatedEditMarksTheNameAndTheStateRestoresIntoANewInstance)
     const auto sourceValues = storedValuesOf (*source);
     EXPECT_EQ (sourceValues, "bits=1.399999976158142 env=0.0 mix=50.0 range=85.0 sRate=5516.0");
 
+    // A new instance starts as after a load.
     auto target = host.createInstance();
     ASSERT_NE (target, nullptr);
-    juce::Thread::sleep (300);
+    waitOutTheGraceAfterALoad();
 
     target->setStateInformation (project.getData(), (int) project.getSize());
 
@@ -270,12 +305,12 @@ TEST (HostState, ACleanNameStaysCleanAfterARestore)
     auto target = host.createInstance();
     ASSERT_NE (target, nullptr);
     target->setCurrentProgram (7);
-    juce::Thread::sleep (300);
+    waitOutTheGraceAfterALoad();
 
     // The restore changes every parameter off the plug-in's message thread; none of
     // that may mark the restored name, not even on a later timer tick.
     target->setStateInformation (project.getData(), (int) project.getSize());
-    MessagePump::runFor (400);
+    waitAsLongAsALateMarkCouldTake();
 
     EXPECT_EQ (presetNameOf (*target), "Cyber Hop");
     EXPECT_EQ (storedValuesOf (*target), storedValuesOf (*source));
