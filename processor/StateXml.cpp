@@ -70,7 +70,8 @@ namespace
 
             builder.nodes += 1 + numAttributes;
 
-            if ((int) builder.open.size() >= StateXml::maxDepth || builder.nodes > StateXml::maxNodes)
+            if ((int) builder.open.size() >= StateXml::maxDepth || numAttributes > StateXml::maxAttributes
+                || builder.nodes > StateXml::maxNodes)
             {
                 builder.stop();
                 return;

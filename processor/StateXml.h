@@ -39,6 +39,9 @@ public:
 
     // What no state of this plug-in comes near: deeper documents would exhaust the
     // stack of the recursive tree code, wider ones make its linear lookups quadratic.
+    // JUCE searches an element's attributes on every one it adds, so their number is
+    // held far below the node limit: ten thousand on one element cost seconds.
     static constexpr int maxDepth = 32;
     static constexpr int maxNodes = 10000;
+    static constexpr int maxAttributes = 256;
 };

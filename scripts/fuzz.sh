@@ -39,7 +39,7 @@ run()
         -max_len="$max_len" -artifact_prefix="$build_dir/findings/$target-" "$corpus" "$@")
 }
 
-# A state crosses the node limit at about 90 KB of attributes; a preset file crosses the
-# size limit at 1 MiB, its name before it.
+# A state crosses the node limit within 80 KB; a preset file crosses the size limit at
+# 1 MiB, its name before it.
 run ZorvaneStateFuzzer state $((128 * 1024)) "$seeds/state" "$ZORVANE_ROOT/tests/data/states"
 run ZorvanePresetFuzzer preset $((1024 * 1024 + 1024)) "$seeds/preset"

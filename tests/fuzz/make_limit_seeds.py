@@ -12,6 +12,7 @@ import struct
 
 MAX_DEPTH = 32
 MAX_NODES = 10000
+MAX_ATTRIBUTES = 256
 MAX_PRESET_FILE_SIZE = 1 << 20
 
 SEEDS = pathlib.Path(__file__).resolve().parent / "seeds"
@@ -32,9 +33,18 @@ def state(content):
 
 # Each document at past = 0 stands at its limit, at past = 1 one past it; the element
 # that crosses is empty, as in the host crash that expat's late end report caused.
+def nodes_crossed_by_attributes(past):
+    """No element may carry enough attributes to cross the node limit alone, so children
+    as wide as allowed come first."""
+    room, widest = MAX_NODES - OWN_NODES, 1 + MAX_ATTRIBUTES
+    count = (room - 1) // widest
+    return state(f"<x{attributes(MAX_ATTRIBUTES)}/>" * count + f"<y{attributes(room - count * widest - 1 + past)}/>")
+
+
 DOCUMENTS = {
-    "nodes-root-attributes": lambda past: f'<Other{OWN_ATTRIBUTES}{attributes(MAX_NODES - 4 + past)}/>',
-    "nodes-child-attributes": lambda past: state(f'<x{attributes(MAX_NODES - OWN_NODES - 1 + past)}/>'),
+    "attributes-root": lambda past: f"<Krelmox{OWN_ATTRIBUTES}{attributes(MAX_ATTRIBUTES - 3 + past)}/>",
+    "attributes-child": lambda past: state(f"<x{attributes(MAX_ATTRIBUTES + past)}/>"),
+    "nodes-child-attributes": nodes_crossed_by_attributes,
     "nodes-children": lambda past: state("<x/>" * (MAX_NODES - OWN_NODES + past)),
     "depth": lambda past: state("<a>" * (MAX_DEPTH - 2 + past) + "<a/>" + "</a>" * (MAX_DEPTH - 2 + past)),
     # Without its window size the written state gains one node.

@@ -343,7 +343,7 @@ namespace
     {
         std::string what;
         std::function<std::string (int past)> document;
-        bool ourState; // else another plug-in's, of which a restore takes the name alone
+        Values atLimit;
     };
 
     std::vector<LimitCase> limitCases()
@@ -354,29 +354,39 @@ namespace
         {
             const std::string crossing = form == Form::empty ? ", empty" : ", with an end tag";
 
-            // No more than the root fits within the node limit, so it is another plug-in's:
-            // ours would gain its PARAMs.
-            cases.push_back ({ "nodes: the root crosses by attributes" + crossing, [form] (int past)
+            // Empty, it has no PARAMs, so every parameter takes its default.
+            cases.push_back ({ "attributes: the root crosses" + crossing, [form] (int past)
             {
-                return element ("Other", ownAttributes + manyAttributes (StateXml::maxNodes - 4 + past), {}, form);
-            }, false });
+                const auto content = form == Form::empty ? std::string() : params();
+                return element ("Krelmox", ownAttributes + manyAttributes (StateXml::maxAttributes - 3 + past), content, form);
+            }, form == Form::empty ? defaults : holyCrunch });
 
-            cases.push_back ({ "nodes: a child crosses by attributes" + crossing, [form] (int past)
+            cases.push_back ({ "attributes: a child crosses" + crossing, [form] (int past)
             {
-                return holyCrunchWith (element ("x", manyAttributes (StateXml::maxNodes - ownNodes - 1 + past), {}, form));
-            }, true });
+                return holyCrunchWith (element ("x", manyAttributes (StateXml::maxAttributes + past), {}, form));
+            }, holyCrunch });
+
+            // No element may carry enough attributes to cross the node limit alone, so
+            // children as wide as allowed come first.
+            cases.push_back ({ "nodes: a child crosses by its attributes" + crossing, [form] (int past)
+            {
+                const auto room = StateXml::maxNodes - ownNodes, widest = 1 + StateXml::maxAttributes;
+                const auto numWidest = (room - 1) / widest;
+                const auto wide = element ("x", manyAttributes (StateXml::maxAttributes), {}, Form::empty);
+                return holyCrunchWith (repeated (wide, numWidest) + element ("y", manyAttributes (room - numWidest * widest - 1 + past), {}, form));
+            }, holyCrunch });
 
             cases.push_back ({ "nodes: a child crosses by being one child more" + crossing, [form] (int past)
             {
                 return holyCrunchWith (repeated (element ("x", {}, {}, form), StateXml::maxNodes - ownNodes + past));
-            }, true });
+            }, holyCrunch });
 
             // The root is at depth 1.
             cases.push_back ({ "depth: a child crosses by being one level deeper" + crossing, [form] (int past)
             {
                 const auto levels = StateXml::maxDepth - 2 + past;
                 return holyCrunchWith (repeated ("<a>", levels) + element ("a", {}, {}, form) + repeated ("</a>", levels));
-            }, true });
+            }, holyCrunch });
         }
 
         return cases;
@@ -408,7 +418,7 @@ TEST_F (HostileState, AtEachLimitABlockRestoresAndOnePastItChangesNothing)
 
         restore (processor, rawBlockOf (c.document (0)));
 
-        EXPECT_EQ (valuesOf (processor), c.ourState ? holyCrunch : oddValues);
+        EXPECT_EQ (valuesOf (processor), c.atLimit);
         EXPECT_EQ (processor.presetName.toString(), "Edge");
         EXPECT_FALSE (processor.loadInitOnFirstPrepare);
         expectWrittenStateRestores (processor);
@@ -526,7 +536,7 @@ TEST_F (HostilePresetFile, AtEachLimitAFileLoadsAndOnePastItChangesNothing)
         auto text = holyCrunchWith ({});
         text.resize ((size_t) (OndrelPresets::maxPresetFileSize + past), ' ');
         return text;
-    }, true });
+    }, holyCrunch });
 
     KrelmoxAudioProcessor processor;
 
@@ -540,7 +550,7 @@ TEST_F (HostilePresetFile, AtEachLimitAFileLoadsAndOnePastItChangesNothing)
 
             processor.loadPreset ("Hostile", true);
 
-            EXPECT_EQ (valuesOf (processor), past == 0 && c.ourState ? holyCrunch : oddValues);
+            EXPECT_EQ (valuesOf (processor), past == 0 ? c.atLimit : oddValues);
             EXPECT_EQ (processor.presetName.toString(), "Hostile");
             expectWrittenStateRestores (processor);
         }
