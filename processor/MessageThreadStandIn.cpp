@@ -19,6 +19,11 @@ MessageThreadStandIn::MessageThreadStandIn()
     if (juce::MessageManager::existsAndIsCurrentThread())
         return;
 
+    // The message thread is blocked until this thread lets go of the lock: a message
+    // posted to it now would never be delivered. Go on as the lock's holder.
+    if (juce::MessageManager::existsAndIsLockedByCurrentThread())
+        return;
+
     auto state = std::make_shared<Handover>();
 
     const auto posted = juce::MessageManager::callAsync ([state]

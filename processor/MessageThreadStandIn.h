@@ -17,7 +17,10 @@
     loop to an editor, when the wrapper hands that thread the message thread's role with
     setCurrentThreadAsMessageThread. This does the same for one call: the message thread
     is parked on a message of its own meanwhile, so nothing else runs as the message
-    thread while the caller stands in for it. The message thread itself takes no part.
+    thread while the caller stands in for it.
+
+    The message thread itself, and a thread that holds the MessageManagerLock, take no
+    part: the message thread could not be parked while it waits for that lock.
 */
 class MessageThreadStandIn
 {
