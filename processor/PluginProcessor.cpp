@@ -1,100 +1,17 @@
 #include "PluginProcessor.h"
 
 #include "FiniteFloatParameter.h"
+#include "MessageThreadGuard.h"
+#include "MessageThreadStandIn.h"
 
 #include "editor/PluginEditor.h"
 #include "processor/StateXml.h"
 
 #include <algorithm>
 #include <cmath>
-#include <optional>
 
 namespace
 {
-    /** Host calls that touch the preset name must not meet the preset timer. On Linux a
-        VST3 host calls from its own thread until it attaches its run loop to an editor,
-        while the plug-in's messages and timers run on a thread of JUCE's: hold that
-        thread still for the call, as JUCE's own wrapper does when it makes an editor. */
-    class MessageThreadGuard
-    {
-    public:
-        MessageThreadGuard()
-        {
-            if (! juce::MessageManager::existsAndIsCurrentThread())
-                lock.emplace();
-        }
-
-    private:
-        std::optional<juce::MessageManagerLock> lock;
-    };
-
-   #if JUCE_LINUX || JUCE_BSD
-    /** A host's program change must reach the host as JUCE's wrapper reports changes made
-        on the message thread: through the controller, at once, on the host's own thread.
-        Off that thread the wrapper only queues them for the next processed block, where
-        they would overwrite whatever the host has set since. So for the length of the call
-        the message thread is parked and the host's thread stands in for it, the way the
-        wrapper hands the role to the host's thread when an editor attaches its run loop. */
-    class MessageThreadStandIn
-    {
-    public:
-        MessageThreadStandIn()
-        {
-            if (juce::MessageManager::existsAndIsCurrentThread())
-                return;
-
-            auto state = std::make_shared<Handover>();
-
-            const auto posted = juce::MessageManager::callAsync ([state]
-            {
-                state->fromMessageThread = juce::MessageManager::existsAndIsCurrentThread();
-                state->parked.signal();
-                state->finished.wait();
-
-                if (state->fromMessageThread)
-                    juce::MessageManager::getInstance()->setCurrentThreadAsMessageThread();
-
-                state->resumed.signal();
-            });
-
-            // No message loop to park: go on as before, as a message manager lock would.
-            if (! posted)
-                return;
-
-            state->parked.wait();
-
-            if (state->fromMessageThread)
-                juce::MessageManager::getInstance()->setCurrentThreadAsMessageThread();
-
-            handover = std::move (state);
-        }
-
-        ~MessageThreadStandIn()
-        {
-            if (handover == nullptr)
-                return;
-
-            // Only return to the host once the message thread has its role back.
-            handover->finished.signal();
-            handover->resumed.wait();
-        }
-
-    private:
-        struct Handover
-        {
-            juce::WaitableEvent parked, finished, resumed;
-            bool fromMessageThread = false;
-        };
-
-        std::shared_ptr<Handover> handover;
-
-        JUCE_DECLARE_NON_COPYABLE (MessageThreadStandIn)
-    };
-   #else
-    // Elsewhere hosts call on JUCE's message thread, and the wrapper tells them at once.
-    using MessageThreadStandIn = MessageThreadGuard;
-   #endif
-
     // The attributes a state block carries besides the parameter state, in written order.
     const juce::Identifier presetKey ("Preset"), firstLoadKey ("FirstLoad"), windowSizeKey ("WindowSize");
 

@@ -6,6 +6,7 @@
 
 #include "support/AllocationCounter.h"
 #include "support/MessagePump.h"
+#include "support/MessageThreadIdMutex.h"
 
 #include <chrono>
 #include <condition_variable>
@@ -19,20 +20,6 @@ using PresetNameAcrossThreads = CleanHome;
 
 namespace
 {
-    // JUCE guards the message thread's id with a private mutex, which the message thread
-    // takes whenever it asks whether it is the message thread. Reached here (an explicit
-    // instantiation may name a private member) so a test can hold it.
-    using MessageManagerMutex = std::mutex juce::MessageManager::*;
-    MessageManagerMutex messageThreadIdMutex();
-
-    template <MessageManagerMutex member>
-    struct ReachMessageThreadIdMutex
-    {
-        friend MessageManagerMutex messageThreadIdMutex() { return member; }
-    };
-
-    template struct ReachMessageThreadIdMutex<&juce::MessageManager::messageThreadIdMutex>;
-
     void nudge (KrelmoxAudioProcessor& processor, const char* id = "env")
     {
         auto* p = processor.apvts.getParameter (id);
@@ -57,7 +44,7 @@ namespace
         std::condition_variable doneChanged;
         bool done = false;
 
-        std::unique_lock<std::mutex> idLock (juce::MessageManager::getInstance()->*messageThreadIdMutex());
+        std::unique_lock<std::mutex> idLock (messageThreadIdMutex());
 
         std::thread automation ([&]
         {
