@@ -28,57 +28,6 @@ namespace
         only come from the last change. */
     int programBeforeTheFinal (int i) { return 2 + i % 9; }
 
-    std::unique_ptr<juce::XmlElement> pluginState (juce::AudioPluginInstance& instance)
-    {
-        const auto block = HostedZorvane::componentState (instance);
-        return juce::AudioProcessor::getXmlFromBinary (block.getData(), (int) block.getSize());
-    }
-
-    juce::String presetNameOf (juce::AudioPluginInstance& instance)
-    {
-        auto xml = pluginState (instance);
-        return xml != nullptr ? xml->getStringAttribute ("Preset") : "<no state>";
-    }
-
-    juce::String storedValuesOf (juce::AudioPluginInstance& instance)
-    {
-        juce::StringArray values;
-
-        if (auto xml = pluginState (instance))
-            for (auto* param : xml->getChildWithTagNameIterator ("PARAM"))
-                values.add (param->getStringAttribute ("id") + "=" + param->getStringAttribute ("value"));
-
-        return values.joinIntoString (" ");
-    }
-
-    juce::String hostViewOf (juce::AudioPluginInstance& instance)
-    {
-        juce::StringArray texts;
-
-        for (const auto* name : { "Sample Rate", "Bits", "Envelope", "Range Boost", "Mix" })
-            texts.add (HostedZorvane::findParameter (instance, name)->getCurrentValueAsText());
-
-        return texts.joinIntoString (" ");
-    }
-
-    /** The plug-in's window embedded in a host window on screen: its view attaches the
-        host's run loop, and the plug-in's messages then run on this thread. */
-    std::unique_ptr<juce::AudioProcessorEditor> openEditor (juce::AudioPluginInstance& instance)
-    {
-        std::unique_ptr<juce::AudioProcessorEditor> editor (instance.createEditorIfNeeded());
-
-        if (editor == nullptr)
-        {
-            ADD_FAILURE() << "no editor";
-            return editor;
-        }
-
-        editor->addToDesktop (0);
-        editor->setVisible (true);
-        EXPECT_TRUE (MessagePump::runUntil ([&] { return editor->getNumChildComponents() > 0; })) << "the plug-in's view was not attached";
-        return editor;
-    }
-
     void closeEditor (juce::AudioPluginInstance& instance, std::unique_ptr<juce::AudioProcessorEditor>& editor)
     {
         instance.editorBeingDeleted (editor.get());
@@ -118,7 +67,7 @@ TEST (HostThreads, EditorsOpenedAndClosedDuringProgramChangesFromAHostThreadLeav
     // closes it, which hands it back, with program changes while it is open and closed.
     for (int round = 0; round < 4; ++round)
     {
-        auto editor = openEditor (*plugin);
+        auto editor = HostedZorvane::openEditor (*plugin);
         auto before = changes.load();
         EXPECT_TRUE (pumpUntil ([&] { return changes.load() >= before + 3; })) << "with the editor open";
 
@@ -134,9 +83,9 @@ TEST (HostThreads, EditorsOpenedAndClosedDuringProgramChangesFromAHostThreadLeav
     hostThread.join();
 
     ASSERT_TRUE (finished);
-    EXPECT_EQ (presetNameOf (*plugin), finalProgramName);
-    EXPECT_EQ (storedValuesOf (*plugin), finalValues);
-    EXPECT_TRUE (MessagePump::runUntil ([&] { return hostViewOf (*plugin) == finalHostView; })) << hostViewOf (*plugin);
+    EXPECT_EQ (HostedZorvane::presetNameOf (*plugin), finalProgramName);
+    EXPECT_EQ (HostedZorvane::storedValuesOf (*plugin), finalValues);
+    EXPECT_TRUE (MessagePump::runUntil ([&] { return HostedZorvane::hostViewOf (*plugin) == finalHostView; })) << HostedZorvane::hostViewOf (*plugin);
 }
 
 TEST (HostThreads, ProgramChangesFromAHostThreadDuringAutomatedPlaybackLeaveTheLastProgramToPluginAndHost)
@@ -220,9 +169,9 @@ TEST (HostThreads, ProgramChangesFromAHostThreadDuringAutomatedPlaybackLeaveTheL
     hostThread.join();
 
     ASSERT_TRUE (finished);
-    EXPECT_EQ (presetNameOf (*plugin), finalProgramName);
-    EXPECT_EQ (storedValuesOf (*plugin), finalValues);
-    EXPECT_EQ (hostViewOf (*plugin), finalHostView);
+    EXPECT_EQ (HostedZorvane::presetNameOf (*plugin), finalProgramName);
+    EXPECT_EQ (HostedZorvane::storedValuesOf (*plugin), finalValues);
+    EXPECT_EQ (HostedZorvane::hostViewOf (*plugin), finalHostView);
 
     plugin->releaseResources();
 }

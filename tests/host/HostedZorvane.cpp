@@ -1,5 +1,7 @@
 #include "HostedZorvane.h"
 
+#include "support/MessagePump.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -73,4 +75,53 @@ void HostedZorvane::setComponentState (juce::AudioPluginInstance& instance, cons
     juce::MemoryBlock newState;
     juce::AudioProcessor::copyXmlToBinary (*xml, newState);
     instance.setStateInformation (newState.getData(), (int) newState.getSize());
+}
+
+std::unique_ptr<juce::XmlElement> HostedZorvane::pluginState (juce::AudioPluginInstance& instance)
+{
+    const auto block = componentState (instance);
+    return juce::AudioProcessor::getXmlFromBinary (block.getData(), (int) block.getSize());
+}
+
+juce::String HostedZorvane::presetNameOf (juce::AudioPluginInstance& instance)
+{
+    auto xml = pluginState (instance);
+    return xml != nullptr ? xml->getStringAttribute ("Preset") : "<no state>";
+}
+
+juce::String HostedZorvane::storedValuesOf (juce::AudioPluginInstance& instance)
+{
+    juce::StringArray values;
+
+    if (auto xml = pluginState (instance))
+        for (auto* param : xml->getChildWithTagNameIterator ("PARAM"))
+            values.add (param->getStringAttribute ("id") + "=" + param->getStringAttribute ("value"));
+
+    return values.joinIntoString (" ");
+}
+
+juce::String HostedZorvane::hostViewOf (juce::AudioPluginInstance& instance)
+{
+    juce::StringArray texts;
+
+    for (const auto* name : { "Sample Rate", "Bits", "Envelope", "Range Boost", "Mix" })
+        texts.add (findParameter (instance, name)->getCurrentValueAsText());
+
+    return texts.joinIntoString (" ");
+}
+
+std::unique_ptr<juce::AudioProcessorEditor> HostedZorvane::openEditor (juce::AudioPluginInstance& instance)
+{
+    std::unique_ptr<juce::AudioProcessorEditor> editor (instance.createEditorIfNeeded());
+
+    if (editor == nullptr)
+    {
+        ADD_FAILURE() << "no editor";
+        return editor;
+    }
+
+    editor->addToDesktop (0);
+    editor->setVisible (true);
+    EXPECT_TRUE (MessagePump::runUntil ([&] { return editor->getNumChildComponents() > 0; })) << "the plug-in's view was not attached";
+    return editor;
 }

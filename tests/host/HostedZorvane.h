@@ -29,6 +29,23 @@ public:
     /** Hands the plug-in's VST3 component these bytes as a host does when it opens a project. */
     static void setComponentState (juce::AudioPluginInstance&, const juce::MemoryBlock&);
 
+    /** The plug-in's own state element, as its component writes it; null when it writes none. */
+    static std::unique_ptr<juce::XmlElement> pluginState (juce::AudioPluginInstance&);
+
+    /** The preset name in the plug-in's state, or "<no state>". */
+    static juce::String presetNameOf (juce::AudioPluginInstance&);
+
+    /** The parameter values as the plug-in stores them, "id=value" in stored order. */
+    static juce::String storedValuesOf (juce::AudioPluginInstance&);
+
+    /** The five parameters as the host holds them, each put in words by the plug-in. */
+    static juce::String hostViewOf (juce::AudioPluginInstance&);
+
+    /** The plug-in's window, embedded in a host window on screen: its view attaches the
+        host's run loop, so the plug-in runs its messages on the host's thread as it does
+        inside a DAW. Fails the calling test when there is none. */
+    static std::unique_ptr<juce::AudioProcessorEditor> openEditor (juce::AudioPluginInstance&);
+
 private:
     juce::VST3PluginFormat format;
     juce::OwnedArray<juce::PluginDescription> descriptions;

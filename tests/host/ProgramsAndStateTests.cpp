@@ -18,31 +18,6 @@ namespace
         return juce::String (juce::CharPointer_UTF16 (reinterpret_cast<const juce::CharPointer_UTF16::CharType*> (text)));
     }
 
-    /** The plug-in's own state element, as its component wrote it. */
-    std::unique_ptr<juce::XmlElement> pluginState (juce::AudioPluginInstance& instance)
-    {
-        const auto block = HostedZorvane::componentState (instance);
-        return juce::AudioProcessor::getXmlFromBinary (block.getData(), (int) block.getSize());
-    }
-
-    juce::String presetNameOf (juce::AudioPluginInstance& instance)
-    {
-        auto xml = pluginState (instance);
-        return xml != nullptr ? xml->getStringAttribute ("Preset") : "<no state>";
-    }
-
-    /** The parameter values as the plug-in stores them, "id=value" in stored order. */
-    juce::String storedValuesOf (juce::AudioPluginInstance& instance)
-    {
-        juce::StringArray values;
-
-        if (auto xml = pluginState (instance))
-            for (auto* param : xml->getChildWithTagNameIterator ("PARAM"))
-                values.add (param->getStringAttribute ("id") + "=" + param->getStringAttribute ("value"));
-
-        return values.joinIntoString (" ");
-    }
-
     /** Waits for the plug-in's own message thread, which applies marks on its timer. */
     bool eventually (const std::function<bool()>& condition)
     {
@@ -95,38 +70,9 @@ namespace
 
     const char* const holyCrunchValues = "bits=1.399999976158142 env=0.0 mix=100.0 range=85.0 sRate=5516.0";
 
-    /** The five parameters as the host holds them, each put in words by the plug-in. */
-    juce::String hostViewOf (juce::AudioPluginInstance& instance)
-    {
-        juce::StringArray texts;
-
-        for (const auto* name : { "Sample Rate", "Bits", "Envelope", "Range Boost", "Mix" })
-            texts.add (HostedZorvane::findParameter (instance, name)->getCurrentValueAsText());
-
-        return texts.joinIntoString (" ");
-    }
-
     // Program 1, "10-bit Commandments": every value differs from "Init".
     const char* const tenBitHostView = "5000 10.0 50 100 80";
     const char* const tenBitValues = "bits=10.0 env=50.0 mix=80.0 range=100.0 sRate=5000.0";
-
-    /** The plug-in's window, embedded in a host window on screen, so that the plug-in
-        runs its messages on the host's thread as it does inside a DAW. */
-    std::unique_ptr<juce::AudioProcessorEditor> openEditor (juce::AudioPluginInstance& instance)
-    {
-        std::unique_ptr<juce::AudioProcessorEditor> editor (instance.createEditorIfNeeded());
-
-        if (editor == nullptr)
-        {
-            ADD_FAILURE() << "no editor";
-            return editor;
-        }
-
-        editor->addToDesktop (0);
-        editor->setVisible (true);
-        EXPECT_TRUE (MessagePump::runUntil ([&] { return editor->getNumChildComponents() > 0; })) << "the plug-in's view was not attached";
-        return editor;
-    }
 }
 
 TEST (HostPrograms, ProgramListIsFactoryPresetsWithElevenNames)
@@ -177,12 +123,12 @@ TEST (HostPrograms, SelectingProgramFiveGivesHolyCrunch)
 
     plugin->setCurrentProgram (5);
 
-    EXPECT_EQ (presetNameOf (*plugin), "Holy Crunch");
-    EXPECT_EQ (storedValuesOf (*plugin), holyCrunchValues);
+    EXPECT_EQ (HostedZorvane::presetNameOf (*plugin), "Holy Crunch");
+    EXPECT_EQ (HostedZorvane::storedValuesOf (*plugin), holyCrunchValues);
 
     plugin->setCurrentProgram (0);
-    EXPECT_EQ (presetNameOf (*plugin), "Init");
-    EXPECT_EQ (storedValuesOf (*plugin), "bits=16.0 env=0.0 mix=100.0 range=0.0 sRate=48000.0");
+    EXPECT_EQ (HostedZorvane::presetNameOf (*plugin), "Init");
+    EXPECT_EQ (HostedZorvane::storedValuesOf (*plugin), "bits=16.0 env=0.0 mix=100.0 range=0.0 sRate=48000.0");
 }
 
 TEST (HostPrograms, TheHostLearnsEveryValueOfTheProgramItSelects)
@@ -198,13 +144,13 @@ TEST (HostPrograms, TheHostLearnsEveryValueOfTheProgramItSelects)
         std::unique_ptr<juce::AudioProcessorEditor> editor;
 
         if (withEditor)
-            editor = openEditor (*plugin);
+            editor = HostedZorvane::openEditor (*plugin);
 
         // No audio runs, so nothing but the controller can tell the host.
         plugin->setCurrentProgram (1);
 
-        EXPECT_TRUE (MessagePump::runUntil ([&] { return hostViewOf (*plugin) == tenBitHostView; }, 1000)) << hostViewOf (*plugin);
-        EXPECT_EQ (storedValuesOf (*plugin), tenBitValues);
+        EXPECT_TRUE (MessagePump::runUntil ([&] { return HostedZorvane::hostViewOf (*plugin) == tenBitHostView; }, 1000)) << HostedZorvane::hostViewOf (*plugin);
+        EXPECT_EQ (HostedZorvane::storedValuesOf (*plugin), tenBitValues);
 
         if (editor != nullptr)
         {
@@ -236,8 +182,8 @@ TEST (HostPrograms, HostEditsAfterAProgramChangeSurviveTheNextBlocks)
         MessagePump::runFor (50);
     }
 
-    EXPECT_EQ (storedValuesOf (*plugin), "bits=10.0 env=50.0 mix=30.0 range=100.0 sRate=5000.0");
-    EXPECT_EQ (hostViewOf (*plugin), "5000 10.0 50 100 30");
+    EXPECT_EQ (HostedZorvane::storedValuesOf (*plugin), "bits=10.0 env=50.0 mix=30.0 range=100.0 sRate=5000.0");
+    EXPECT_EQ (HostedZorvane::hostViewOf (*plugin), "5000 10.0 50 100 30");
 
     plugin->releaseResources();
 }
@@ -272,11 +218,11 @@ TEST (HostState, AutomatedEditMarksTheNameAndTheStateRestoresIntoANewInstance)
 
     // The host thread is not the plug-in's message thread: the mark comes with its timer.
     HostedZorvane::findParameter (*source, "Mix")->setValueNotifyingHost (0.5f);
-    ASSERT_TRUE (eventually ([&] { return presetNameOf (*source) == "Holy Crunch*"; })) << presetNameOf (*source);
+    ASSERT_TRUE (eventually ([&] { return HostedZorvane::presetNameOf (*source) == "Holy Crunch*"; })) << HostedZorvane::presetNameOf (*source);
 
     juce::MemoryBlock project;
     source->getStateInformation (project);
-    const auto sourceValues = storedValuesOf (*source);
+    const auto sourceValues = HostedZorvane::storedValuesOf (*source);
     EXPECT_EQ (sourceValues, "bits=1.399999976158142 env=0.0 mix=50.0 range=85.0 sRate=5516.0");
 
     // A new instance starts as after a load.
@@ -286,8 +232,8 @@ TEST (HostState, AutomatedEditMarksTheNameAndTheStateRestoresIntoANewInstance)
 
     target->setStateInformation (project.getData(), (int) project.getSize());
 
-    EXPECT_EQ (storedValuesOf (*target), sourceValues);
-    EXPECT_EQ (presetNameOf (*target), "Holy Crunch*");
+    EXPECT_EQ (HostedZorvane::storedValuesOf (*target), sourceValues);
+    EXPECT_EQ (HostedZorvane::presetNameOf (*target), "Holy Crunch*");
     EXPECT_EQ (HostedZorvane::findParameter (*target, "Mix")->getCurrentValueAsText(), "50");
     EXPECT_EQ (HostedZorvane::findParameter (*target, "Sample Rate")->getCurrentValueAsText(), "5516");
 }
@@ -312,8 +258,8 @@ TEST (HostState, ACleanNameStaysCleanAfterARestore)
     target->setStateInformation (project.getData(), (int) project.getSize());
     waitAsLongAsALateMarkCouldTake();
 
-    EXPECT_EQ (presetNameOf (*target), "Cyber Hop");
-    EXPECT_EQ (storedValuesOf (*target), storedValuesOf (*source));
+    EXPECT_EQ (HostedZorvane::presetNameOf (*target), "Cyber Hop");
+    EXPECT_EQ (HostedZorvane::storedValuesOf (*target), HostedZorvane::storedValuesOf (*source));
 }
 
 TEST (HostState, GarbageShortAndForeignBlocksChangeNoParameterAndDoNotCrash)
@@ -347,11 +293,11 @@ TEST (HostState, GarbageShortAndForeignBlocksChangeNoParameterAndDoNotCrash)
         auto plugin = host.createInstance();
         ASSERT_NE (plugin, nullptr);
         plugin->setCurrentProgram (8);
-        const auto before = storedValuesOf (*plugin);
+        const auto before = HostedZorvane::storedValuesOf (*plugin);
 
         HostedZorvane::setComponentState (*plugin, c.block);
 
-        EXPECT_EQ (storedValuesOf (*plugin), before);
-        EXPECT_EQ (presetNameOf (*plugin), c.presetName);
+        EXPECT_EQ (HostedZorvane::storedValuesOf (*plugin), before);
+        EXPECT_EQ (HostedZorvane::presetNameOf (*plugin), c.presetName);
     }
 }

@@ -144,13 +144,7 @@ TEST (HostThreads, PresetCallsFromAnotherThreadHoldTheMessageThreadStill)
 // that posted to it and waited would never return.
 TEST (HostThreads, HostCallsFromAThreadThatHoldsTheMessageManagerLockReturnAndLeaveItHeld)
 {
-    juce::MemoryBlock eggsorcism;
-
-    {
-        KrelmoxAudioProcessor source;
-        source.loadPreset ("Eggsorcism", false);
-        source.getStateInformation (eggsorcism);
-    }
+    const auto eggsorcism = PresetFixtures::stateAfterLoading ("Eggsorcism");
 
     struct Case
     {

@@ -71,6 +71,17 @@ namespace PresetFixtures
         EXPECT_TRUE (processor.loadInitOnFirstPrepare);
     }
 
+    /** The state block of a new processor after it loaded the factory preset named. */
+    inline juce::MemoryBlock stateAfterLoading (const juce::String& factoryPreset)
+    {
+        KrelmoxAudioProcessor source;
+        source.loadPreset (factoryPreset, false);
+
+        juce::MemoryBlock block;
+        source.getStateInformation (block);
+        return block;
+    }
+
     inline juce::File documents() { return juce::File ("~/Documents"); }
     inline juce::File productFolder() { return documents().getChildFile ("Ondrel Audio/Zorvane"); }
     inline juce::File userPresets() { return productFolder().getChildFile ("User Presets"); }

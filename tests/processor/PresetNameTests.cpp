@@ -186,13 +186,7 @@ TEST_F (PresetNameAcrossThreads, WithinTheGracePeriodNothingIsRecorded)
 
 TEST_F (PresetNameAcrossThreads, LoadSaveAndRestoreDiscardAPendingMark)
 {
-    juce::MemoryBlock savedState;
-
-    {
-        KrelmoxAudioProcessor source;
-        source.loadPreset ("Eggsorcism", false);
-        source.getStateInformation (savedState);
-    }
+    const auto savedState = stateAfterLoading ("Eggsorcism");
 
     struct Case
     {
