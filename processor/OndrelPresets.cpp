@@ -430,7 +430,6 @@ void OndrelPresets::replaceStateFrom (juce::ValueTree tree)
     // The parameter state would read a value text with JUCE's own number parser, which
     // overflows on long exponents, and would take a NaN as it is: each parameter's value
     // is read here and handed over as a number within its range.
-
     for (auto child : tree)
     {
         auto* parameter = state->getParameter (child[idKey].toString());
