@@ -102,12 +102,6 @@ namespace
         auto xml = juce::AudioProcessor::getXmlFromBinary (block.getData(), (int) block.getSize());
         return xml != nullptr ? xml->getStringAttribute ("Preset") : "<no state>";
     }
-
-    PresetFixtures::Values valuesOfProgram (int index)
-    {
-        const auto& p = FactoryPrograms::programs[index];
-        return { p.bits, p.env, p.mix, p.range, p.sRate };
-    }
 }
 
 TEST (HostThreads, PresetCallsFromAnotherThreadHoldTheMessageThreadStill)
@@ -213,7 +207,7 @@ TEST (HostThreads, AProgramChangeInsideAProgramChangeKeepsTheRoleUntilTheOuterOn
     EXPECT_TRUE (messageThreadAfterInnerChange);
     EXPECT_TRUE (isMessageThread());
     EXPECT_EQ (processor.presetName.toString(), "10-bit Commandments");
-    EXPECT_EQ (PresetFixtures::valuesOf (processor), valuesOfProgram (1));
+    EXPECT_EQ (PresetFixtures::valuesOf (processor), PresetFixtures::valuesOf (FactoryPrograms::programs[1]));
 }
 
 TEST (HostThreads, NestedStandInsAndGuardsKeepTheRoleOnTheHostThreadUntilTheOutermostEnds)
@@ -295,7 +289,7 @@ TEST (HostThreads, AnEditorOpenedDuringAProgramChangeOpensOnceTheLoadHasReturned
     EXPECT_EQ (processor.getActiveEditor(), editor.get());
     EXPECT_TRUE (isMessageThread());
     EXPECT_EQ (processor.presetName.toString(), "Holy Crunch");
-    EXPECT_EQ (PresetFixtures::valuesOf (processor), valuesOfProgram (5));
+    EXPECT_EQ (PresetFixtures::valuesOf (processor), PresetFixtures::valuesOf (FactoryPrograms::programs[5]));
 
     processor.editorBeingDeleted (editor.get());
     editor.reset();
@@ -393,7 +387,7 @@ TEST (HostThreads, ProgramChangesNeverHoldUpTheAudioThreadWhileItAutomatesParame
     // A timer tick later, nothing of the automation has marked the final program's name.
     ASSERT_TRUE (processor.runUntilNextTick());
     EXPECT_EQ (processor.presetName.toString(), FactoryPrograms::programs[finalProgram].name);
-    EXPECT_EQ (PresetFixtures::valuesOf (processor), valuesOfProgram (finalProgram));
+    EXPECT_EQ (PresetFixtures::valuesOf (processor), PresetFixtures::valuesOf (FactoryPrograms::programs[finalProgram]));
 
     processor.releaseResources();
 }

@@ -3,6 +3,7 @@
 // Small preset folders built on disk inside the test's temporary HOME.
 
 #include "processor/PluginProcessor.h"
+#include "support/FactoryPrograms.h"
 #include "support/MessagePump.h"
 
 #include <gtest/gtest.h>
@@ -51,6 +52,12 @@ namespace PresetFixtures
         set ("mix", 33.0f);
         set ("range", 11.0f);
         set ("sRate", 4321.0f);
+    }
+
+    /** The values a factory program sets. */
+    inline Values valuesOf (const FactoryPrograms::Program& p)
+    {
+        return { p.bits, p.env, p.mix, p.range, p.sRate };
     }
 
     inline const Values oddValues { 3.3f, 7.0f, 33.0f, 11.0f, 4321.0f };

@@ -21,7 +21,7 @@ namespace
     {
         for (const auto& p : FactoryPrograms::programs)
             if (name == p.name)
-                return { p.bits, p.env, p.mix, p.range, p.sRate };
+                return valuesOf (p);
 
         ADD_FAILURE() << "no factory program " << name;
         return {};
@@ -42,7 +42,7 @@ TEST_F (FactoryPresetLoad, EveryFactoryPresetSetsItsValuesAndName)
 
         processor.loadPreset (preset.name, false);
 
-        EXPECT_EQ (valuesOf (processor), (Values { preset.bits, preset.env, preset.mix, preset.range, preset.sRate }));
+        EXPECT_EQ (valuesOf (processor), valuesOf (preset));
         EXPECT_EQ (processor.presetName.toString(), preset.name);
     }
 }
