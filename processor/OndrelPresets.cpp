@@ -5,219 +5,14 @@
 
 #include "BinaryData.h"
 
-#include <cerrno>
 #include <cstring>
-
 #include <functional>
-
-#if ! JUCE_WINDOWS
- #include <dirent.h>
- #include <fcntl.h>
- #include <sys/stat.h>
- #include <unistd.h>
-#endif
+#include <map>
 
 namespace
 {
     // The attributes of a parameter's element in the parameter state.
     const juce::Identifier idKey ("id"), valueKey ("value");
-
-    /** A file name joined to a folder as it stands: File::getChildFile would read a
-        leading "~" as a home folder and a leading "../" as a way up. */
-    juce::File fileIn (const juce::File& folder, const juce::String& fileName)
-    {
-        return juce::File (folder.getFullPathName() + juce::File::getSeparatorString() + fileName);
-    }
-
-    std::filesystem::path pathOf (const juce::File& file)
-    {
-       #if JUCE_WINDOWS
-        return std::filesystem::path (file.getFullPathName().toWideCharPointer());
-       #else
-        return std::filesystem::path (file.getFullPathName().toStdString());
-       #endif
-    }
-
-    /** The folder's real path, links resolved; empty when it cannot be resolved. */
-    std::filesystem::path realPathOf (const juce::File& folder)
-    {
-        std::error_code error;
-        auto path = std::filesystem::canonical (pathOf (folder), error);
-        return error ? std::filesystem::path() : path;
-    }
-
-    bool isValidUtf8 (const char* text)
-    {
-        for (auto* s = reinterpret_cast<const unsigned char*> (text); *s != 0;)
-        {
-            const auto lead = *s++;
-
-            if (lead < 0x80)
-                continue;
-
-            int extra = 0;
-            juce::uint32 c = 0, smallest = 0;
-
-            if ((lead & 0xe0) == 0xc0)      { extra = 1; c = lead & 0x1fu; smallest = 0x80; }
-            else if ((lead & 0xf0) == 0xe0) { extra = 2; c = lead & 0x0fu; smallest = 0x800; }
-            else if ((lead & 0xf8) == 0xf0) { extra = 3; c = lead & 0x07u; smallest = 0x10000; }
-            else                            return false;
-
-            for (int i = 0; i < extra; ++i, ++s)
-            {
-                if ((*s & 0xc0) != 0x80)
-                    return false;
-
-                c = (c << 6) | (*s & 0x3fu);
-            }
-
-            if (c < smallest || c > 0x10ffff || (c >= 0xd800 && c <= 0xdfff))
-                return false;
-        }
-
-        return true;
-    }
-
-    struct FolderEntry
-    {
-        juce::File file;
-        bool isFolder;
-    };
-
-    /** What lies directly in a folder, in the order the file system lists it, links
-        followed to tell folders from files. JUCE's own listing overruns a string buffer
-        on a name that is not valid UTF-8, so such names are left out here: no preset
-        could be saved or picked under one anyway. */
-    std::vector<FolderEntry> entriesIn (const juce::File& folder)
-    {
-        std::vector<FolderEntry> entries;
-
-       #if JUCE_WINDOWS
-        for (const auto& entry : juce::RangedDirectoryIterator (folder, false, "*", juce::File::findFilesAndDirectories))
-            entries.push_back ({ entry.getFile(), entry.isDirectory() });
-       #else
-        const auto path = folder.getFullPathName().toStdString();
-
-        if (auto* dir = opendir (path.c_str()))
-        {
-            while (const auto* entry = readdir (dir))
-            {
-                const std::string name (entry->d_name);
-
-                if (name.find_first_not_of ('.') == std::string::npos || ! isValidUtf8 (name.c_str()))
-                    continue;
-
-                struct stat status {};
-                const auto isFolder = stat ((path + "/" + name).c_str(), &status) == 0 && S_ISDIR (status.st_mode);
-                entries.push_back ({ fileIn (folder, juce::String::fromUTF8 (name.c_str())), isFolder });
-            }
-
-            closedir (dir);
-        }
-       #endif
-
-        return entries;
-    }
-
-    /** Every file below the folder, depth first in listing order as a recursive search
-        gives them, entering each real folder once however many links lead to it. */
-    juce::Array<juce::File> filesBelow (const juce::File& folder)
-    {
-        juce::Array<juce::File> files;
-        std::set<std::filesystem::path> visited { realPathOf (folder) };
-
-        std::function<void (const juce::File&)> list = [&] (const juce::File& current)
-        {
-            for (const auto& entry : entriesIn (current))
-            {
-                if (! entry.isFolder)
-                    files.add (entry.file);
-                else if (const auto real = realPathOf (entry.file); ! real.empty() && visited.insert (real).second)
-                    list (entry.file);
-            }
-        };
-
-        list (folder);
-        return files;
-    }
-
-    /** The preset files or the folders directly in a folder, in listing order. */
-    juce::Array<juce::File> childrenOf (const juce::File& folder, bool folders, const juce::String& extension = {})
-    {
-        juce::Array<juce::File> found;
-
-        // Extensions match in any letter case, as JUCE's listing matches them.
-        for (const auto& entry : entriesIn (folder))
-            if (entry.isFolder == folders && (folders || entry.file.getFileName().endsWithIgnoreCase (extension)))
-                found.add (entry.file);
-
-        return found;
-    }
-
-    /** Reads a whole preset file, provided that it is a regular file of a sane size: a
-        pipe or a device would block the caller or never end. */
-    bool readPresetFile (const juce::File& file, juce::MemoryBlock& content)
-    {
-        const auto limit = OndrelPresets::maxPresetFileSize;
-
-       #if JUCE_WINDOWS
-        if (! file.existsAsFile() || file.getSize() > limit)
-            return false;
-
-        juce::FileInputStream in (file);
-
-        if (! in.openedOk())
-            return false;
-
-        content.reset();
-        return in.readIntoMemoryBlock (content, limit + 1) <= (size_t) limit;
-       #else
-        const auto path = file.getFullPathName().toStdString();
-        struct stat status {};
-
-        // Checked before opening, since opening a device can already have an effect.
-        if (stat (path.c_str(), &status) != 0 || ! S_ISREG (status.st_mode) || status.st_size > limit)
-            return false;
-
-        // Non-blocking, in case it has been swapped for a pipe since.
-        const auto fd = open (path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-
-        if (fd < 0)
-            return false;
-
-        struct stat opened {};
-        auto ok = fstat (fd, &opened) == 0 && S_ISREG (opened.st_mode) && opened.st_size <= limit;
-
-        if (ok)
-        {
-            // One byte more than the file holds, to notice one that grows meanwhile.
-            content.setSize ((size_t) opened.st_size + 1);
-            size_t total = 0;
-
-            while (total < content.getSize())
-            {
-                const auto n = read (fd, static_cast<char*> (content.getData()) + total, content.getSize() - total);
-
-                if (n < 0 && errno == EINTR)
-                    continue;
-
-                if (n <= 0)
-                {
-                    ok = n == 0;
-                    break;
-                }
-
-                total += (size_t) n;
-            }
-
-            ok = ok && total <= (size_t) opened.st_size;
-            content.setSize (total);
-        }
-
-        close (fd);
-        return ok;
-       #endif
-    }
 
     // Counts the items of a menu, those inside its submenus included, so identifiers
     // keep running across submenus and across both folders of the "User" menu.
@@ -232,42 +27,40 @@ namespace
         return count;
     }
 
-    /** Writes the content beside the target and moves it into place only once all of it
-        has arrived, so a failed write leaves an existing file as it was. */
-    bool replaceFileContent (const juce::File& target, const juce::MemoryBlock& content)
+    juce::String quoted (const juce::String& name)
     {
-        // Named here rather than by TemporaryFile, which would read a name starting with
-        // "~" as a path of its own.
-        const auto folder = target.getParentDirectory();
-        juce::File temporaryFile;
+        return "'" + name + "'";
+    }
 
-        do
+    juce::String whyNotSaved (PresetFiles::NameProblem problem)
+    {
+        switch (problem)
         {
-            temporaryFile = fileIn (folder, target.getFileNameWithoutExtension() + "_temp"
-                                                + juce::String::toHexString (juce::Random::getSystemRandom().nextInt())
-                                                + target.getFileExtension());
-        } while (temporaryFile.exists());
-
-        const juce::TemporaryFile temporary (target, temporaryFile);
-
-        {
-            juce::FileOutputStream out (temporary.getFile());
-
-            if (! out.openedOk())
-                return false;
-
-            out.write (content.getData(), content.getSize());
-            out.flush();
-
-            if (out.getStatus().failed())
-                return false;
+           #if JUCE_WINDOWS
+            case PresetFiles::NameProblem::separator: return "A preset name cannot contain \"/\" or \"\\\".";
+           #else
+            case PresetFiles::NameProblem::separator: return "A preset name cannot contain \"/\".";
+           #endif
+            case PresetFiles::NameProblem::dots:      return "A preset cannot be named \".\" or \"..\".";
+            case PresetFiles::NameProblem::tooLong:   return "The name is too long for a file on this disk.";
+            case PresetFiles::NameProblem::none:      break;
         }
 
-        // A short write (a full disk) sets no stream status: count what arrived.
-        if (temporary.getFile().getSize() != (juce::int64) content.getSize())
-            return false;
+        return {};
+    }
 
-        return temporary.overwriteTargetFileWithTemporary();
+    /** Lays a message window over the parent and makes it modal, in the order every
+        dialog of the plug-in follows; the window deletes itself once answered. */
+    void showModal (juce::Component& parent,
+                    juce::ModalComponentManager::Callback* callback,
+                    const std::function<void (MessageWindow&)>& setMessage)
+    {
+        auto* window = new MessageWindow();
+        window->setVisible (true);
+        parent.addChildComponent (window);
+        setMessage (*window);
+        window->setBoundsRelative (0.0f, 0.0f, 1.0f, 1.0f);
+        window->enterModalState (true, callback, true);
     }
 }
 
@@ -315,17 +108,7 @@ juce::File OndrelPresets::getUserPresetFolder() const
 
 juce::File OndrelPresets::getUserPresetFile (const juce::String& name) const
 {
-    if (name.containsAnyOf ("/\\") || name == "." || name == "..")
-        return {};
-
-    const auto folder = getUserPresetFolder();
-    const auto file = fileIn (folder, name + presetExtension);
-
-    // Catches whatever a platform still reads as a path of its own.
-    if (file.getParentDirectory() != folder)
-        return {};
-
-    return file;
+    return files().fileFor (name, getUserPresetFolder());
 }
 
 //==============================================================================
@@ -338,17 +121,15 @@ void OndrelPresets::loadPreset (juce::String name, bool isUserPreset)
         if (! folder.isDirectory())
             folder.createDirectory();
 
-        const auto target = getUserPresetFile (name);
-
         // Every file of that name is applied, in listing order: the last one that
         // parses decides.
-        if (target != juce::File())
+        if (const auto presets = files(); presets.fileFor (name, folder) != juce::File())
         {
-            for (const auto& file : filesBelow (folder))
+            for (const auto& file : PresetFiles::filesBelow (folder))
             {
                 juce::MemoryBlock content;
 
-                if (file.getFileName() == target.getFileName() && readPresetFile (file, content))
+                if (presets.nameOf (file) == name && PresetFiles::read (file, content))
                     replaceStateFrom (StateXml::parse (content.getData(), content.getSize()));
             }
         }
@@ -389,52 +170,32 @@ bool OndrelPresets::isStateTree (const juce::ValueTree& tree) const
     return tree.isValid() && tree.getType().toString().equalsIgnoreCase (state->state.getType().toString());
 }
 
-bool OndrelPresets::fitsWhenWritten (const juce::ValueTree& tree) const
+std::unique_ptr<juce::XmlElement> OndrelPresets::createStateXml (const juce::ValueTree& parameterState) const
 {
-    if (! isStateTree (tree))
-        return true;
-
-    // The parameter state gives every parameter that no child names a child of three
-    // nodes, and a value to a child that names one without.
-    auto nodes = StateXml::countNodes (tree) + attributesAddedWhenWritten (tree);
-
-    for (auto* parameter : state->processor.getParameters())
-    {
-        auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (parameter);
-
-        if (ranged == nullptr)
-            continue;
-
-        auto named = false;
-
-        for (const auto& child : tree)
-        {
-            if (child[idKey].toString() == ranged->paramID)
-            {
-                named = true;
-                nodes += child.hasProperty (valueKey) ? 0 : 1;
-            }
-        }
-
-        nodes += named ? 0 : 3;
-    }
-
-    return nodes <= StateXml::maxNodes;
+    return parameterState.createXml();
 }
 
-void OndrelPresets::replaceStateFrom (juce::ValueTree tree)
+juce::ValueTree OndrelPresets::stateLeftBy (juce::ValueTree tree) const
 {
-    if (! isStateTree (tree) || ! fitsWhenWritten (tree))
-        return;
+    if (! isStateTree (tree))
+        return {};
 
     // The parameter state would read a value text with JUCE's own number parser, which
     // overflows on long exponents, and would take a NaN as it is: each parameter's value
     // is read here and handed over as a number within its range.
+    std::map<juce::RangedAudioParameter*, juce::ValueTree> boundTo;
+
     for (auto child : tree)
     {
         auto* parameter = state->getParameter (child[idKey].toString());
 
-        if (parameter == nullptr || ! child.hasProperty (valueKey))
+        if (parameter == nullptr)
+            continue;
+
+        // The parameter state binds each parameter to the last element naming it.
+        boundTo[parameter] = child;
+
+        if (! child.hasProperty (valueKey))
             continue;
 
         const auto& range = parameter->getNormalisableRange();
@@ -446,9 +207,51 @@ void OndrelPresets::replaceStateFrom (juce::ValueTree tree)
                            nullptr);
     }
 
-    state->replaceState (tree);
+    // What the parameter state would add on its own, a value where the bound element
+    // has none and an element for a parameter that none names, both with the default,
+    // is put in here, so the tree handed over is the one that will be written.
+    for (auto* p : state->processor.getParameters())
+    {
+        auto* parameter = dynamic_cast<juce::RangedAudioParameter*> (p);
+
+        if (parameter == nullptr)
+            continue;
+
+        auto bound = boundTo[parameter];
+
+        if (! bound.isValid())
+        {
+            bound = juce::ValueTree ("PARAM");
+            bound.setProperty (idKey, parameter->paramID, nullptr);
+            tree.appendChild (bound, nullptr);
+        }
+
+        if (! bound.hasProperty (valueKey))
+            bound.setProperty (valueKey, (double) parameter->convertFrom0to1 (parameter->getDefaultValue()), nullptr);
+    }
+
+    // Kept only when the host state written after it is read by the same reader.
+    juce::MemoryBlock written;
+    juce::AudioProcessor::copyXmlToBinary (*createStateXml (tree), written);
+
+    if (! StateXml::isReadableStateBlock (written))
+        return {};
+
+    return tree;
 }
 
+bool OndrelPresets::replaceStateFrom (juce::ValueTree tree)
+{
+    const auto next = stateLeftBy (tree);
+
+    if (! next.isValid())
+        return false;
+
+    state->replaceState (next);
+    return true;
+}
+
+//==============================================================================
 void OndrelPresets::savePreset (juce::Component& parent)
 {
     chooser = std::make_unique<juce::FileChooser> ("Save as",
@@ -463,26 +266,100 @@ void OndrelPresets::savePreset (juce::Component& parent)
                      | juce::FileBrowserComponent::warnAboutOverwriting;
 
     // The chooser belongs to this object; destroying it drops the callback with it.
-    chooser->launchAsync (flags, [this] (const juce::FileChooser& fc) { savePresetToFile (fc.getResult()); });
+    chooser->launchAsync (flags, [this, editor = juce::Component::SafePointer<juce::Component> (&parent)] (const juce::FileChooser& fc)
+    {
+        savePresetToFile (fc.getResult(), editor.getComponent());
+    });
 }
 
-void OndrelPresets::savePresetToFile (const juce::File& file)
+bool OndrelPresets::savePresetToFile (const juce::File& chosen, juce::Component* parent)
 {
-    if (file == juce::File())
-        return;
+    if (chosen == juce::File())
+        return false;
 
-    file.getParentDirectory().createDirectory();
+    const auto presets = files();
+    auto file = chosen;
 
-    if (auto xml = state->copyState().createXml())
+    // Save dialogs on this platform add no extension. The dialog asked before
+    // overwriting the file it returned, not the one named here.
+    auto overwriteConfirmed = true;
+
+    if (! presets.hasExtension (file))
     {
-        juce::MemoryOutputStream text;
-        xml->writeTo (text);
-        replaceFileContent (file, text.getMemoryBlock());
+        file = PresetFiles::fileIn (chosen.getParentDirectory(), chosen.getFileName() + presetExtension);
+        overwriteConfirmed = ! file.exists();
+    }
+
+    const auto name = file.getFileName().dropLastCharacters (presetExtension.length());
+
+    if (const auto problem = presets.problemWith (name, file.getParentDirectory()); problem != PresetFiles::NameProblem::none)
+    {
+        tell (parent, "Preset Not Saved", whyNotSaved (problem));
+        return false;
+    }
+
+    if (overwriteConfirmed)
+        return writePresetFile (file, name, parent);
+
+    if (parent == nullptr)
+        return false;
+
+    auto* callback = juce::ModalCallbackFunction::create ([weakThis = juce::WeakReference<OndrelPresets> (this),
+                                                           editor = juce::Component::SafePointer<juce::Component> (parent),
+                                                           file, name] (int result)
+    {
+        if (auto* self = weakThis.get(); self != nullptr && result == 1)
+            self->writePresetFile (file, name, editor.getComponent());
+    });
+
+    showModal (*parent, callback, [&name] (MessageWindow& window)
+    {
+        window.setMessage ("Replace Preset", quoted (name) + " already exists. Do you want to replace it?", "Cancel", "Replace");
+    });
+
+    return false;
+}
+
+juce::MemoryBlock OndrelPresets::presetFileContent() const
+{
+    juce::MemoryOutputStream text;
+    state->copyState().createXml()->writeTo (text);
+    return text.getMemoryBlock();
+}
+
+bool OndrelPresets::writePresetFile (const juce::File& file, const juce::String& name, juce::Component* parent)
+{
+    // What is written must load again, by the very reader that loads it.
+    const auto content = presetFileContent();
+
+    if (! PresetFiles::isReadableSize ((juce::int64) content.getSize())
+        || ! stateLeftBy (StateXml::parse (content.getData(), content.getSize())).isValid())
+    {
+        tell (parent, "Preset Not Saved", quoted (name) + " would be too large to load again.");
+        return false;
+    }
+
+    if (! file.getParentDirectory().createDirectory().wasOk() || ! PresetFiles::replaceContent (file, content))
+    {
+        tell (parent, "Preset Not Saved", quoted (name) + " could not be written to its file.");
+        return false;
     }
 
     populatePresets();
     parameterChangePending = false;
-    presetName = file.getFileNameWithoutExtension();
+    presetName = name;
+    return true;
+}
+
+void OndrelPresets::tell (juce::Component* parent, const juce::String& title, const juce::String& message)
+{
+    if (parent == nullptr)
+        return;
+
+    showModal (*parent, juce::ModalCallbackFunction::create ([] (int) {}), [&] (MessageWindow& window)
+    {
+        window.setMessage (title, message, "OK");
+    });
 }
 
 void OndrelPresets::deletePreset (juce::Component* parent)
@@ -493,26 +370,38 @@ void OndrelPresets::deletePreset (juce::Component* parent)
     if (parent == nullptr || ! file.existsAsFile())
         return;
 
-    // The dialog may be answered after this object is gone (its processor destroyed).
-    auto* callback = juce::ModalCallbackFunction::create ([weakThis = juce::WeakReference<OndrelPresets> (this), file] (int result)
+    // The dialog may be answered after this object is gone (its processor destroyed), or
+    // after a host changed the program.
+    auto* callback = juce::ModalCallbackFunction::create ([weakThis = juce::WeakReference<OndrelPresets> (this),
+                                                           editor = juce::Component::SafePointer<juce::Component> (parent),
+                                                           file, name] (int result)
     {
         auto* presets = weakThis.get();
 
         if (result != 1 || presets == nullptr)
             return;
 
-        file.deleteFile();
+        // Only the file the dialog named, and only while it is a file: whatever stands
+        // in its place now is not the preset the user agreed to delete.
+        if (file.exists() && ! (file.existsAsFile() && file.deleteFile()))
+        {
+            tell (editor.getComponent(), "Preset Not Deleted", quoted (name) + " could not be deleted.");
+            return;
+        }
+
         presets->populatePresets();
-        presets->parameterChangePending = false;
-        presets->presetName = "*deleted*";
+
+        if (presets->presetName.toString() == name)
+        {
+            presets->parameterChangePending = false;
+            presets->presetName = "*deleted*";
+        }
     });
 
-    auto* window = new MessageWindow();
-    window->setVisible (true);
-    parent->addChildComponent (window);
-    window->setMessage ("Delete Preset", "Are you sure you want to delete '" + name + "'?", "Cancel", "Delete");
-    window->setBoundsRelative (0.0f, 0.0f, 1.0f, 1.0f);
-    window->enterModalState (true, callback, true);
+    showModal (*parent, callback, [&name] (MessageWindow& window)
+    {
+        window.setMessage ("Delete Preset", "Are you sure you want to delete '" + name + "'?", "Cancel", "Delete");
+    });
 }
 
 //==============================================================================
@@ -544,32 +433,33 @@ void OndrelPresets::addUserFilesToMenu (juce::File folder)
     // A folder that links lead to more than once is listed the first time only.
     auto isNew = [this] (const juce::File& f)
     {
-        const auto real = realPathOf (f);
-        return ! real.empty() && foldersInMenu.insert (real).second;
+        const auto real = PresetFiles::realPathOf (f);
+        return real.isNotEmpty() && foldersInMenu.insert (real).second;
     };
 
     if (! isNew (folder))
         return;
 
+    const auto presets = files();
     auto nextId = numFactoryPresets + 1 + countItems (userMenu);
 
-    for (const auto& file : childrenOf (folder, false, presetExtension))
-        userMenu.addItem (nextId++, file.getFileNameWithoutExtension());
+    for (const auto& file : presets.presetsIn (folder))
+        userMenu.addItem (nextId++, *presets.nameOf (file));
 
-    for (const auto& subfolder : childrenOf (folder, true))
+    for (const auto& subfolder : PresetFiles::foldersIn (folder))
     {
         if (subfolder.getFileName() == "User Presets" || ! isNew (subfolder))
             continue;
 
-        const auto files = childrenOf (subfolder, false, presetExtension);
+        const auto subfolderPresets = presets.presetsIn (subfolder);
 
-        if (files.isEmpty())
+        if (subfolderPresets.isEmpty())
             continue;
 
         juce::PopupMenu submenu;
 
-        for (const auto& file : files)
-            submenu.addItem (nextId++, file.getFileNameWithoutExtension());
+        for (const auto& file : subfolderPresets)
+            submenu.addItem (nextId++, *presets.nameOf (file));
 
         userMenu.addSubMenu (subfolder.getFileName(), submenu);
     }

@@ -3,8 +3,9 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include "processor/PresetFiles.h"
+
 #include <atomic>
-#include <filesystem>
 #include <memory>
 #include <set>
 
@@ -43,10 +44,13 @@ public:
                        const juce::PopupMenu& menuOfFactoryPresets,
                        int numberOfFactoryPresets);
 
-    /** What a save does once the dialog has returned: writes the state to the file
-        (an empty file means the user cancelled), rebuilds the menu and takes the file's
-        name as the preset name. */
-    void savePresetToFile (const juce::File& file);
+    /** What a save does once the dialog has returned a file (an empty one when the user
+        cancelled). A name typed without the preset extension gets it, and the user is
+        asked before that overwrites a file. Once the file is written, the menu is rebuilt
+        and the file's name becomes the preset name; a save that cannot be written, or
+        would not load again, changes nothing and says so over the parent. Returns
+        whether the preset was written. */
+    bool savePresetToFile (const juce::File& file, juce::Component* parent = nullptr);
 
     /** Asks over the parent whether to delete the current preset's file, directly in the
         user preset folder, and deletes it once confirmed. Does nothing when there is no
@@ -61,12 +65,11 @@ public:
     juce::File getUserPresetFolder() const;
 
     /** The file that a preset name stands for directly inside the user preset folder,
-        or an empty File when the name could lead anywhere else. Preset names arrive from
-        project files and hosts, so no name may turn into a path of its own. */
+        or an empty File when the name could lead anywhere else. */
     juce::File getUserPresetFile (const juce::String& name) const;
 
-    /** Presets larger than this are not read: no preset comes near it. */
-    static constexpr juce::int64 maxPresetFileSize = 1 << 20;
+    /** What names, files and folders of presets are. */
+    PresetFiles files() const { return PresetFiles (presetExtension); }
 
     juce::String productFolderName;
     juce::String presetExtension;
@@ -81,22 +84,32 @@ public:
     std::atomic<bool> parameterChangePending { false };
 
 protected:
-    /** Replaces the parameter state with a tree read from outside, when its type is the
-        state's own in any letter case and it fits when written. A parameter value that is not a finite number
-        gives that parameter its default; the others are clipped to their range. */
-    void replaceStateFrom (juce::ValueTree tree);
+    /** Takes a tree read from outside as the parameter state when its type is the
+        state's own in any letter case and the state it leaves reads back once written.
+        A parameter value that is not a finite number gives that parameter its default;
+        the others are clipped to their range. Returns whether the tree was taken. */
+    bool replaceStateFrom (juce::ValueTree tree);
 
-    /** Whether the parameter state that the tree would leave reads back once written: with
-        the values it lacks and what a written state adds, it must stay within what the
-        reader takes, or a project saved after it could not be opened. A tree of another
-        type is not kept, so it always fits. */
-    bool fitsWhenWritten (const juce::ValueTree& tree) const;
+    /** Whether a tree read from outside is a parameter state at all. */
+    bool isStateTree (const juce::ValueTree& tree) const;
 
-    /** How many attributes writing the state adds to a root like this one. */
-    virtual int attributesAddedWhenWritten (const juce::ValueTree&) const { return 0; }
+    /** The XML that a host state carries for this parameter state. */
+    virtual std::unique_ptr<juce::XmlElement> createStateXml (const juce::ValueTree& parameterState) const;
 
 private:
-    bool isStateTree (const juce::ValueTree& tree) const;
+    /** The parameter state that a tree read from outside would leave, or an invalid tree
+        when it is not to be kept: what would be written of it must read back, or a
+        project or preset saved after it could not be opened again. */
+    juce::ValueTree stateLeftBy (juce::ValueTree tree) const;
+
+    /** A preset file of the current parameter state, as a save writes it. */
+    juce::MemoryBlock presetFileContent() const;
+
+    bool writePresetFile (const juce::File& file, const juce::String& name, juce::Component* parent);
+
+    /** Shows a message with one OK button over the parent, if there still is one. */
+    static void tell (juce::Component* parent, const juce::String& title, const juce::String& message);
+
     bool isMessageThread() const;
     void rememberMessageThread();
 
@@ -105,7 +118,7 @@ private:
     std::atomic<juce::Thread::ThreadID> lastMessageThread { nullptr };
 
     // The real folders already in the menu being built, so no link lists one twice.
-    std::set<std::filesystem::path> foldersInMenu;
+    std::set<juce::String> foldersInMenu;
 
     void markPresetNameAsModified();
     void showPresetNameInBox();

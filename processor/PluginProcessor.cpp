@@ -500,14 +500,19 @@ void KrelmoxAudioProcessor::changeProgramName (int, const juce::String&) {}
 void KrelmoxAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
 {
     const MessageThreadGuard guard;
-    auto xml = apvts.copyState().createXml();
+    copyXmlToBinary (*createStateXml (apvts.copyState()), destData);
+}
+
+std::unique_ptr<juce::XmlElement> KrelmoxAudioProcessor::createStateXml (const juce::ValueTree& parameterState) const
+{
+    auto xml = OndrelPresets::createStateXml (parameterState);
 
     // A name can come from a file name, which may hold characters that XML cannot carry;
     // written as they are, they would make the whole block unreadable.
     xml->setAttribute (presetKey, StateXml::withXmlCharactersOnly (presetName.toString()));
     xml->setAttribute (firstLoadKey, loadInitOnFirstPrepare ? 1 : 0);
     xml->setAttribute (windowSizeKey, windowSize.load());
-    copyXmlToBinary (*xml, destData);
+    return xml;
 }
 
 void KrelmoxAudioProcessor::setStateInformation (const void* data, int sizeInBytes)
@@ -537,26 +542,16 @@ void KrelmoxAudioProcessor::setStateInformation (const void* data, int sizeInByt
 
     tree.removeProperty (presetKey, nullptr);
 
-    // Refused as a whole, as a block that is no XML is.
-    if (! fitsWhenWritten (tree))
+    // A state that would not read back once written is refused as a whole, as a block
+    // that is no XML is.
+    if (isStateTree (tree) && ! replaceStateFrom (tree))
         return;
 
     loadInitOnFirstPrepare = firstLoad;
-    replaceStateFrom (tree);
 
     // After the replacement, whose parameter changes may have marked the old name.
     parameterChangePending = false;
     presetName = savedName;
-}
-
-int KrelmoxAudioProcessor::attributesAddedWhenWritten (const juce::ValueTree& root) const
-{
-    auto added = 0;
-
-    for (const auto& key : { presetKey, firstLoadKey, windowSizeKey })
-        added += root.hasProperty (key) ? 0 : 1;
-
-    return added;
 }
 
 //==============================================================================

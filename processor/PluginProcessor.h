@@ -98,7 +98,9 @@ public:
     static juce::AudioProcessorValueTreeState::ParameterLayout createParameterLayout();
 
 protected:
-    int attributesAddedWhenWritten (const juce::ValueTree& root) const override;
+    /** The parameter state with the preset name, the first-load flag and the window
+        width, as a host state block carries it. */
+    std::unique_ptr<juce::XmlElement> createStateXml (const juce::ValueTree& parameterState) const override;
 
     /** An amount that does not ramp gives its target on every sample, so from the sample
         where its ramp ends it is read once per block. Off only to compare against the

@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <locale>
 #include <memory>
 #include <sstream>
@@ -14,7 +15,9 @@ namespace
     class TreeBuilder
     {
     public:
-        TreeBuilder() : parser (XML_ParserCreate (nullptr))
+        /** Without building, it only tells whether a document would be read: the same
+            parser, handlers and limits. */
+        explicit TreeBuilder (bool buildsTree) : parser (XML_ParserCreate (nullptr)), builds (buildsTree)
         {
             if (parser == nullptr)
                 return;
@@ -32,10 +35,10 @@ namespace
                 XML_ParserFree (parser);
         }
 
-        juce::ValueTree parse (const char* data, size_t numBytes)
+        bool parse (const char* data, size_t numBytes)
         {
             if (parser == nullptr)
-                return {};
+                return false;
 
             // Expat takes its length as an int.
             constexpr size_t chunk = 1 << 20;
@@ -46,14 +49,16 @@ namespace
                 const auto isFinal = length == numBytes;
 
                 if (XML_Parse (parser, data, (int) length, isFinal ? XML_TRUE : XML_FALSE) != XML_STATUS_OK || failed)
-                    return {};
+                    return false;
 
                 data += length;
                 numBytes -= length;
             } while (numBytes > 0);
 
-            return root;
+            return ! builds || root.isValid();
         }
+
+        juce::ValueTree root;
 
     private:
         static void XMLCALL startElement (void* userData, const XML_Char* name, const XML_Char** attributes)
@@ -70,12 +75,17 @@ namespace
 
             builder.nodes += 1 + numAttributes;
 
-            if ((int) builder.open.size() >= StateXml::maxDepth || numAttributes > StateXml::maxAttributes
+            if (builder.depth >= StateXml::maxDepth || numAttributes > StateXml::maxAttributes
                 || builder.nodes > StateXml::maxNodes)
             {
                 builder.stop();
                 return;
             }
+
+            builder.depth++;
+
+            if (! builder.builds)
+                return;
 
             juce::ValueTree element { juce::Identifier (juce::String::fromUTF8 (name)) };
 
@@ -98,7 +108,12 @@ namespace
             auto& builder = *static_cast<TreeBuilder*> (userData);
 
             // Expat still reports the end of an empty element whose start was refused.
-            if (! builder.failed)
+            if (builder.failed)
+                return;
+
+            builder.depth--;
+
+            if (builder.builds)
                 builder.open.pop_back();
         }
 
@@ -116,9 +131,9 @@ namespace
         }
 
         XML_Parser parser;
-        juce::ValueTree root;
+        const bool builds;
         std::vector<juce::ValueTree> open;
-        int nodes = 0;
+        int depth = 0, nodes = 0;
         bool failed = false;
     };
 
@@ -136,38 +151,59 @@ juce::ValueTree StateXml::parse (const void* data, size_t numBytes)
     if (data == nullptr)
         return {};
 
-    return TreeBuilder().parse (static_cast<const char*> (data), numBytes);
+    TreeBuilder builder (true);
+    return builder.parse (static_cast<const char*> (data), numBytes) ? builder.root : juce::ValueTree();
+}
+
+bool StateXml::isReadable (const void* data, size_t numBytes)
+{
+    return data != nullptr && TreeBuilder (false).parse (static_cast<const char*> (data), numBytes);
+}
+
+namespace
+{
+    struct Text
+    {
+        const char* data;
+        size_t numBytes;
+    };
+
+    /** The XML text inside a state block, or nothing when the block holds none. */
+    std::optional<Text> textOfStateBlock (const void* data, int sizeInBytes)
+    {
+        constexpr juce::uint32 magic = 0x21324356; // "VC2!"
+
+        if (data == nullptr || sizeInBytes <= 8 || juce::ByteOrder::littleEndianInt (data) != magic)
+            return {};
+
+        const auto length = (juce::int32) juce::ByteOrder::littleEndianInt (juce::addBytesToPointer (data, 4));
+
+        if (length <= 0)
+            return {};
+
+        const auto* text = static_cast<const char*> (data) + 8;
+        auto numBytes = (size_t) juce::jmin (length, sizeInBytes - 8);
+
+        if (const auto* zero = std::memchr (text, 0, numBytes))
+            numBytes = (size_t) (static_cast<const char*> (zero) - text);
+
+        return Text { text, numBytes };
+    }
 }
 
 juce::ValueTree StateXml::parseStateBlock (const void* data, int sizeInBytes)
 {
-    constexpr juce::uint32 magic = 0x21324356; // "VC2!"
-
-    if (data == nullptr || sizeInBytes <= 8 || juce::ByteOrder::littleEndianInt (data) != magic)
-        return {};
-
-    const auto length = (juce::int32) juce::ByteOrder::littleEndianInt (juce::addBytesToPointer (data, 4));
-
-    if (length <= 0)
-        return {};
-
-    const auto* text = static_cast<const char*> (data) + 8;
-    auto numBytes = (size_t) juce::jmin (length, sizeInBytes - 8);
-
-    if (const auto* zero = std::memchr (text, 0, numBytes))
-        numBytes = (size_t) (static_cast<const char*> (zero) - text);
-
-    return parse (text, numBytes);
+    const auto text = textOfStateBlock (data, sizeInBytes);
+    return text ? parse (text->data, text->numBytes) : juce::ValueTree();
 }
 
-int StateXml::countNodes (const juce::ValueTree& tree)
+bool StateXml::isReadableStateBlock (const juce::MemoryBlock& block)
 {
-    auto nodes = 1 + tree.getNumProperties();
+    if (block.getSize() > (size_t) std::numeric_limits<int>::max())
+        return false;
 
-    for (const auto& child : tree)
-        nodes += countNodes (child);
-
-    return nodes;
+    const auto text = textOfStateBlock (block.getData(), (int) block.getSize());
+    return text && isReadable (text->data, text->numBytes);
 }
 
 std::optional<double> StateXml::readNumber (const juce::String& text)

@@ -33,9 +33,12 @@ public:
         characters, surrogates, U+FFFE, U+FFFF, and whatever invalid UTF-8 decoded to). */
     static juce::String withXmlCharactersOnly (const juce::String& text);
 
-    /** The nodes of a tree as the reader counts those of a document: one for each
-        element and one for each attribute. */
-    static int countNodes (const juce::ValueTree& tree);
+    /** Whether parse would read the document, told without building its tree. */
+    static bool isReadable (const void* data, size_t numBytes);
+
+    /** Whether parseStateBlock would read the block, told without building its tree. A
+        block longer than a host can hand back is not. */
+    static bool isReadableStateBlock (const juce::MemoryBlock& block);
 
     // What no state of this plug-in comes near: deeper documents would exhaust the
     // stack of the recursive tree code, wider ones make its linear lookups quadratic.

@@ -534,7 +534,7 @@ TEST_F (HostilePresetFile, AtEachLimitAFileLoadsAndOnePastItChangesNothing)
     cases.push_back ({ "file size", [] (int past)
     {
         auto text = holyCrunchWith ({});
-        text.resize ((size_t) (OndrelPresets::maxPresetFileSize + past), ' ');
+        text.resize ((size_t) (PresetFiles::maxFileSize + past), ' ');
         return text;
     }, holyCrunch });
 

@@ -2,10 +2,9 @@
 // which names reach a file, the dialog, its answers, and an answer that comes after the
 // preset manager is gone.
 
-#include "PresetFixtures.h"
+#include "PresetsOnScreen.h"
 
-#include "editor/PresetBarDialogs.h"
-#include "support/MessagePump.h"
+#include <functional>
 
 using namespace PresetFixtures;
 using namespace PresetBarDialogs;
@@ -16,54 +15,7 @@ namespace
 {
     const Values warmValues { 6.5f, 20.0f, 80.0f, 40.0f, 11025.0f };
 
-    /** A preset manager with a shared combo box, as an open editor leaves it, and a
-        plain component on screen in the editor's place. */
-    struct Deletion
-    {
-        Deletion()
-        {
-            parent.setSize (555, 555);
-            parent.addToDesktop (0);
-            parent.setVisible (true);
-            processor->presetBox = box;
-            processor->populatePresets();
-            processor->startTimer (100);
-        }
-
-        ~Deletion()
-        {
-            for (auto* window : windowsIn (parent))
-                window->exitModalState (0);
-
-            MessagePump::runUntil ([this] { return windowsIn (parent).isEmpty(); });
-        }
-
-        MessageWindow* askToDelete (const juce::String& name)
-        {
-            processor->presetName = name;
-            processor->deletePreset (&parent);
-            const auto windows = windowsIn (parent);
-            return windows.size() == 1 ? windows.getFirst() : nullptr;
-        }
-
-        bool menuLists (const juce::String& text) const
-        {
-            for (juce::PopupMenu::MenuItemIterator it (*box->getRootMenu(), true); it.next();)
-                if (it.getItem().text == text)
-                    return true;
-
-            return false;
-        }
-
-        bool windowsGone()
-        {
-            return MessagePump::runUntil ([this] { return parent.getNumChildComponents() == 0; });
-        }
-
-        std::unique_ptr<TickCountingProcessor> processor = std::make_unique<TickCountingProcessor>();
-        std::shared_ptr<juce::ComboBox> box = std::make_shared<juce::ComboBox>();
-        juce::Component parent;
-    };
+    using Deletion = PresetsOnScreen;
 }
 
 TEST_F (PresetDeletion, OnlyAFileOfTheNameDirectlyInTheUserPresetFolderOpensTheDialog)
@@ -220,23 +172,78 @@ TEST_F (PresetDeletion, AFileThatWentWhileTheDialogWasOpenStillEndsAsDeleted)
     EXPECT_FALSE (d.menuLists ("Warm"));
 }
 
-TEST_F (PresetDeletion, TheDialogDeletesTheFileItAskedAbout)
+TEST_F (PresetDeletion, TheDialogDeletesTheFileItAskedAboutAndNamesOnlyThatPresetDeleted)
 {
-    // A load while the dialog is open (a host's program change) does not redirect it.
-    const auto warm = writePreset (userPresets(), "Warm", warmValues);
-    const auto cold = writePreset (userPresets(), "Cold", warmValues);
-    Deletion d;
+    // A load while the dialog is open (a host's program change, a user preset picked in
+    // another window) neither redirects the delete nor loses its own name.
+    struct Case
+    {
+        const char* what;
+        std::function<void (KrelmoxAudioProcessor&)> loadMeanwhile;
+        const char* nameAfter;
+        int programAfter;
+    };
 
-    auto* window = d.askToDelete ("Warm");
-    ASSERT_NE (window, nullptr);
-    d.processor->loadPreset ("Cold", true);
+    const Case cases[] = {
+        { "nothing", [] (KrelmoxAudioProcessor&) {}, "*deleted*", 0 },
+        { "a user preset", [] (KrelmoxAudioProcessor& p) { p.loadPreset ("Cold", true); }, "Cold", 0 },
+        { "a host's program change", [] (KrelmoxAudioProcessor& p) { p.setCurrentProgram (5); }, "Holy Crunch", 5 },
+    };
 
-    buttonsOf (*window).ok->triggerClick();
-    ASSERT_TRUE (d.windowsGone());
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (std::string ("loaded meanwhile: ") + c.what);
+        const auto warm = writePreset (userPresets(), "Warm", warmValues);
+        const auto cold = writePreset (userPresets(), "Cold", warmValues);
+        Deletion d;
 
-    EXPECT_FALSE (warm.existsAsFile());
-    EXPECT_TRUE (cold.existsAsFile());
-    EXPECT_EQ (d.processor->presetName.toString(), "*deleted*");
+        auto* window = d.askToDelete ("Warm");
+        ASSERT_NE (window, nullptr);
+        c.loadMeanwhile (*d.processor);
+
+        buttonsOf (*window).ok->triggerClick();
+        ASSERT_TRUE (d.windowsGone());
+
+        EXPECT_FALSE (warm.existsAsFile());
+        EXPECT_TRUE (cold.existsAsFile());
+        EXPECT_FALSE (d.menuLists ("Warm"));
+        EXPECT_EQ (d.processor->presetName.toString(), c.nameAfter);
+        EXPECT_EQ (d.processor->getCurrentProgram(), c.programAfter);
+    }
+}
+
+TEST_F (PresetDeletion, ADeleteThatFailsSaysSoAndChangesNothing)
+{
+    // What stands under the preset's name when the answer comes is no longer the file
+    // the user agreed to delete: a folder, empty or not, is never removed in its place.
+    for (const auto withContent : { false, true })
+    {
+        SCOPED_TRACE (withContent ? "a folder with a file in it" : "an empty folder");
+        documents().deleteRecursively();
+        const auto file = writePreset (userPresets(), "Warm", warmValues);
+        Deletion d;
+        ASSERT_TRUE (d.menuLists ("Warm"));
+
+        auto* window = d.askToDelete ("Warm");
+        ASSERT_NE (window, nullptr);
+        ASSERT_TRUE (file.deleteFile());
+        ASSERT_TRUE (file.createDirectory().wasOk());
+
+        if (withContent)
+            writeFile (file, "inside.txt", "keep");
+
+        buttonsOf (*window).ok->triggerClick();
+
+        ASSERT_TRUE (MessagePump::runUntil ([&] { return d.shows ("Preset Not Deleted", "'Warm' could not be deleted.", {}, "OK"); }));
+        EXPECT_TRUE (file.isDirectory());
+        EXPECT_EQ (file.getChildFile ("inside.txt").existsAsFile(), withContent);
+        EXPECT_EQ (d.processor->presetName.toString(), "Warm");
+        EXPECT_TRUE (d.menuLists ("Warm"));
+
+        // The message only closes.
+        EXPECT_TRUE (d.answer (true));
+        EXPECT_EQ (d.processor->presetName.toString(), "Warm");
+    }
 }
 
 TEST_F (PresetDeletion, AnAnswerArrivingAfterThePresetManagerIsGoneDoesNothing)
@@ -263,48 +270,4 @@ TEST_F (PresetDeletion, AnAnswerArrivingAfterThePresetManagerIsGoneDoesNothing)
     ASSERT_TRUE (MessagePump::deliverPosted());
 
     EXPECT_TRUE (file.existsAsFile());
-}
-
-TEST_F (PresetDeletion, NamesThatLookLikePathsSaveLoadAndDeleteLikeAnyOther)
-{
-    // The working folder is one in which nothing can be created, not even by root: it
-    // has been removed. A save that put its temporary file anywhere but beside its
-    // target would fail there.
-    const auto previousWorkingFolder = juce::File::getCurrentWorkingDirectory();
-    const auto removed = documents().getSiblingFile ("Removed");
-    ASSERT_TRUE (removed.createDirectory().wasOk());
-    ASSERT_TRUE (removed.setAsCurrentWorkingDirectory());
-    ASSERT_TRUE (removed.deleteRecursively());
-
-    for (const auto* name : { "~Warm", "~", " Warm ", "-Warm", "..Warm", "Warm" })
-    {
-        SCOPED_TRACE ("\"" + std::string (name) + "\"");
-        documents().deleteRecursively();
-
-        // What the save dialog hands back for that name.
-        const juce::File chosen (userPresets().getFullPathName() + "/" + name + ".zorvanePreset");
-
-        Deletion d;
-        setOddValues (*d.processor);
-        d.processor->savePresetToFile (chosen);
-
-        EXPECT_TRUE (chosen.existsAsFile());
-        EXPECT_EQ (userPresets().findChildFiles (juce::File::findFiles, true, "*").size(), 1);
-        EXPECT_EQ (d.processor->presetName.toString(), name);
-        EXPECT_TRUE (d.menuLists (name));
-
-        d.processor->loadPreset ("Init", false);
-        d.processor->loadPreset (name, true);
-        EXPECT_EQ (valuesOf (*d.processor), oddValues);
-
-        auto* window = d.askToDelete (name);
-        ASSERT_NE (window, nullptr);
-        buttonsOf (*window).ok->triggerClick();
-        ASSERT_TRUE (d.windowsGone());
-
-        EXPECT_FALSE (chosen.exists());
-        EXPECT_EQ (d.processor->presetName.toString(), "*deleted*");
-    }
-
-    previousWorkingFolder.setAsCurrentWorkingDirectory();
 }

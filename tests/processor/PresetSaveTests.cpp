@@ -1,11 +1,13 @@
 // Saving a preset once the dialog has returned a file: the bytes written, the name and
 // the menu afterwards, and what happens to an existing preset when writing fails.
 
-#include "PresetFixtures.h"
+#include "PresetsOnScreen.h"
 
 #include "BinaryData.h"
 
 #include <csignal>
+#include <map>
+#include <optional>
 #include <sys/resource.h>
 
 using namespace PresetFixtures;
@@ -51,6 +53,17 @@ namespace
         rlimit previous {};
         void (*previousHandler) (int) = nullptr;
     };
+
+    /** Every path below a folder with its content, folders marked as such. */
+    std::map<juce::String, juce::String> snapshotOf (const juce::File& folder)
+    {
+        std::map<juce::String, juce::String> entries;
+
+        for (const auto& f : folder.findChildFiles (juce::File::findFilesAndDirectories, true, "*", juce::File::FollowSymlinks::no))
+            entries[f.getRelativePathFrom (folder)] = f.isDirectory() ? "<folder>" : f.loadFileAsString();
+
+        return entries;
+    }
 
     juce::String namesIn (const juce::File& folder)
     {
@@ -136,28 +149,73 @@ TEST_F (PresetSave, OverwritingReplacesTheWholeFileAndLeavesNoTemporaryFile)
     EXPECT_EQ (namesIn (userPresets()), "Warm.zorvanePreset");
 }
 
-TEST_F (PresetSave, AFailedWriteKeepsTheExistingPreset)
+TEST_F (PresetSave, AFailedWriteKeepsTheExistingPresetAndSaysSo)
 {
     const auto oldText = presetText (oddValues);
     const auto file = writeFile (userPresets(), "Warm.zorvanePreset", oldText);
 
-    KrelmoxAudioProcessor processor;
+    PresetsOnScreen p;
+    p.processor->loadPreset ("Cyber Hop", false);
+    p.processor->parameterChangePending = true;
 
     // No byte at all, and a short write as a full disk gives it.
     for (const auto bytesAllowed : { rlim_t { 0 }, rlim_t { 16 } })
     {
         SCOPED_TRACE (bytesAllowed);
+        auto saved = true;
 
         {
             const FileSizeLimit limit (bytesAllowed);
-            processor.savePresetToFile (file);
+            saved = p.processor->savePresetToFile (file, &p.parent);
         }
 
+        EXPECT_FALSE (saved);
         EXPECT_EQ (file.loadFileAsString(), oldText);
         EXPECT_EQ (namesIn (userPresets()), "Warm.zorvanePreset");
+        EXPECT_TRUE (p.shows ("Preset Not Saved", "'Warm' could not be written to its file.", {}, "OK"));
+        EXPECT_TRUE (p.answer (true));
 
-        // The failure goes unreported; the name follows the chosen file all the same.
-        EXPECT_EQ (processor.presetName.toString(), "Warm");
+        EXPECT_EQ (p.processor->presetName.toString(), "Cyber Hop");
+        EXPECT_TRUE (p.processor->parameterChangePending.load());
+    }
+}
+
+TEST_F (PresetSave, ASaveThatCannotBeWrittenSaysSoAndChangesNothing)
+{
+    struct Case
+    {
+        const char* what;
+        juce::String chosen;   // below the user preset folder
+        juce::String preset;
+    };
+
+    // Made another way than by permissions, which root passes.
+    const Case cases[] = {
+        { "a preset name that is a folder", "Warm.zorvanePreset", "Warm" },
+        { "a folder that cannot be made, a file standing in its place", "Drums/Kick.zorvanePreset", "Kick" },
+        { "the same, typed without the extension", "Drums/Kick", "Kick" },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        documents().deleteRecursively();
+        writeFile (userPresets(), "Warm.zorvanePreset/inside.txt", "keep");
+        writeFile (userPresets(), "Drums", "keep");
+        writePreset (userPresets(), "Cold", oddValues);
+        const auto before = snapshotOf (documents());
+
+        PresetsOnScreen p;
+        p.processor->loadPreset ("Cold", true);
+        p.processor->parameterChangePending = true;
+
+        EXPECT_FALSE (p.processor->savePresetToFile (userPresets().getChildFile (c.chosen), &p.parent));
+
+        EXPECT_TRUE (p.shows ("Preset Not Saved", "'" + c.preset + "' could not be written to its file.", {}, "OK"));
+        EXPECT_EQ (snapshotOf (documents()), before);
+        EXPECT_EQ (p.processor->presetName.toString(), "Cold");
+        EXPECT_TRUE (p.processor->parameterChangePending.load());
+        EXPECT_FALSE (p.menuLists (c.preset));
     }
 }
 
@@ -174,18 +232,67 @@ TEST_F (PresetSave, ACancelledDialogChangesNothing)
     EXPECT_FALSE (userPresets().exists());
 }
 
-TEST_F (PresetSave, AFileWithoutTheExtensionIsWrittenButNeverFound)
+TEST_F (PresetSave, ANameTypedWithoutTheExtensionGetsItAndReplacesAPresetOnlyOnceConfirmed)
 {
-    KrelmoxAudioProcessor processor;
-    setOddValues (processor);
+    struct Case
+    {
+        const char* answer;
+        std::optional<bool> ok;   // nothing: no window over which to ask
+        bool replaces;
+    };
 
-    const auto file = userPresets().getChildFile ("Plain");
-    processor.savePresetToFile (file);
+    const Case cases[] = {
+        { "Replace", true, true },
+        { "Cancel", false, false },
+        { "nobody to ask", std::nullopt, false },
+    };
 
-    EXPECT_TRUE (file.existsAsFile());
-    EXPECT_EQ (processor.presetName.toString(), "Plain");
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.answer);
+        documents().deleteRecursively();
+        const auto oldText = presetText ({ 2.0f, 10.0f, 50.0f, 20.0f, 8000.0f });
+        const auto file = writeFile (userPresets(), "Plain.zorvanePreset", oldText);
 
-    processor.loadPreset ("Init", false);
-    processor.loadPreset ("Plain", true);
-    EXPECT_EQ (valuesOf (processor), (Values { 16.0f, 0.0f, 100.0f, 0.0f, 48000.0f }));
+        PresetsOnScreen p;
+        p.processor->loadPreset ("Cyber Hop", false);
+        endGracePeriod (*p.processor);
+        setOddValues (*p.processor);
+
+        EXPECT_FALSE (p.processor->savePresetToFile (userPresets().getChildFile ("Plain"), c.ok ? &p.parent : nullptr));
+
+        if (c.ok)
+        {
+            // Nothing happens before the answer.
+            EXPECT_TRUE (p.shows ("Replace Preset", "'Plain' already exists. Do you want to replace it?", "Cancel", "Replace"));
+            EXPECT_EQ (file.loadFileAsString(), oldText);
+            EXPECT_EQ (p.processor->presetName.toString(), "Cyber Hop*");
+
+            ASSERT_TRUE (p.answer (*c.ok));
+        }
+
+        EXPECT_EQ (namesIn (userPresets()), "Plain.zorvanePreset");
+        EXPECT_EQ (file.loadFileAsString() == oldText, ! c.replaces);
+        EXPECT_EQ (p.processor->presetName.toString(), c.replaces ? "Plain" : "Cyber Hop*");
+
+        p.processor->loadPreset ("Plain", true);
+        EXPECT_EQ (valuesOf (*p.processor) == oddValues, c.replaces);
+    }
+}
+
+TEST_F (PresetSave, ANameTypedWithoutTheExtensionIsSavedWithItWithoutAsking)
+{
+    PresetsOnScreen p;
+    setOddValues (*p.processor);
+
+    EXPECT_TRUE (p.processor->savePresetToFile (userPresets().getChildFile ("Plain"), &p.parent));
+
+    EXPECT_EQ (p.window(), nullptr);
+    EXPECT_EQ (namesIn (userPresets()), "Plain.zorvanePreset");
+    EXPECT_EQ (p.processor->presetName.toString(), "Plain");
+    EXPECT_TRUE (p.menuLists ("Plain"));
+
+    p.processor->loadPreset ("Init", false);
+    p.processor->loadPreset ("Plain", true);
+    EXPECT_EQ (valuesOf (*p.processor), oddValues);
 }
