@@ -9,6 +9,7 @@
 
 #include <functional>
 #include <limits>
+#include <optional>
 #include <tuple>
 #include <vector>
 
@@ -114,6 +115,21 @@ namespace
 
         EXPECT_EQ (valuesOf (copy), valuesOf (processor));
         EXPECT_EQ (copy.presetName.toString(), processor.presetName.toString());
+    }
+
+    /** What a user preset saved now would hold: it loads back with the same values. */
+    void expectSavedPresetLoadsBack (KrelmoxAudioProcessor& processor)
+    {
+        const auto file = userPresets().getChildFile ("Saved.zorvanePreset");
+        const auto name = processor.presetName.toString();
+        ASSERT_TRUE (processor.savePresetToFile (file));
+
+        KrelmoxAudioProcessor copy;
+        copy.loadPreset ("Saved", true);
+        EXPECT_EQ (valuesOf (copy), valuesOf (processor));
+
+        file.deleteFile();
+        processor.presetName = name;
     }
 }
 
@@ -523,6 +539,100 @@ TEST_F (HostileState, ADocumentIsKeptOnlyWhenTheStateItLeavesReadsBack)
             EXPECT_EQ (valuesOf (processor), past == 0 ? c.values : oddValues);
             EXPECT_EQ (processor.presetName.toString(), c.isPreset ? "Wide" : (past == 0 ? "Edge" : "Before"));
             expectWrittenStateRestores (processor);
+        }
+    }
+}
+
+TEST_F (HostileState, AttributesThatAWrittenStateAddsCountAgainstTheReadersLimits)
+{
+    // What the written state adds to an element (the root's Preset, FirstLoad and
+    // WindowSize, a PARAM's value) may carry it past the attribute limit; what it never
+    // adds (a value on a PARAM that the parameter is not bound to) must not count.
+    const auto withBits = [] (const std::string& bitsElement)
+    {
+        auto text = params();
+        const auto bits = text.find ("<PARAM id=\"bits\"");
+        text.replace (bits, text.find ("/>", bits) + 2 - bits, bitsElement);
+        return text;
+    };
+
+    const auto bitsWith = [] (int otherAttributes, bool withValue)
+    {
+        return "<PARAM id=\"bits\"" + manyAttributes (otherAttributes) + (withValue ? " value=\"1.4\"" : "") + "/>";
+    };
+
+    // Children of two nodes each, filling a state up to the node limit.
+    const auto bitsWithoutValues = [] (int nodesBesides)
+    {
+        const auto room = StateXml::maxNodes - nodesBesides;
+        return repeated ("<PARAM id=\"bits\"/>", room / 2) + repeated ("<x/>", room % 2);
+    };
+
+    struct Case
+    {
+        std::string what;
+        std::string document;
+        std::optional<Values> kept;
+    };
+
+    const auto max = StateXml::maxAttributes;
+    auto withDefaultBits = holyCrunch;
+    withDefaultBits.bits = defaults.bits;
+
+    const Case cases[] = {
+        { "a root of foreign attributes, two below the most that fit",
+          element ("Krelmox", manyAttributes (max - 5), params(), Form::withEndTag), holyCrunch },
+        { "a root of foreign attributes, as many as fit beside the three a state adds",
+          element ("Krelmox", manyAttributes (max - 3), params(), Form::withEndTag), holyCrunch },
+        { "a root of foreign attributes, one more",
+          element ("Krelmox", manyAttributes (max - 2), params(), Form::withEndTag), std::nullopt },
+        { "a root of foreign attributes, two more",
+          element ("Krelmox", manyAttributes (max - 1), params(), Form::withEndTag), std::nullopt },
+        { "a root of foreign attributes at the reader's own limit",
+          element ("Krelmox", manyAttributes (max), params(), Form::withEndTag), std::nullopt },
+        { "a PARAM at the limit with its value",
+          element ("Krelmox", ownAttributes, withBits (bitsWith (max - 2, true)), Form::withEndTag), holyCrunch },
+        { "a PARAM one below the limit with its value",
+          element ("Krelmox", ownAttributes, withBits (bitsWith (max - 3, true)), Form::withEndTag), holyCrunch },
+        { "a PARAM one below the limit without a value, which it gains",
+          element ("Krelmox", ownAttributes, withBits (bitsWith (max - 2, false)), Form::withEndTag), withDefaultBits },
+        { "a PARAM at the limit without a value, which it would gain",
+          element ("Krelmox", ownAttributes, withBits (bitsWith (max - 1, false)), Form::withEndTag), std::nullopt },
+        { "PARAMs without a value up to the node limit, before the one bound",
+          element ("Krelmox", ownAttributes, bitsWithoutValues (ownNodes) + params(), Form::withEndTag), holyCrunch },
+        { "PARAMs without a value up to the node limit, the last of them bound",
+          element ("Krelmox", ownAttributes, params() + bitsWithoutValues (ownNodes), Form::withEndTag), std::nullopt },
+    };
+
+    for (const auto& c : cases)
+    {
+        ASSERT_TRUE (StateXml::parse (c.document.data(), c.document.size()).isValid()) << c.what;
+
+        for (const auto isPreset : { false, true })
+        {
+            SCOPED_TRACE (c.what + (isPreset ? ", as a preset" : ", as a state block"));
+
+            KrelmoxAudioProcessor processor;
+            setOddValues (processor);
+            processor.presetName = "Before";
+
+            if (isPreset)
+            {
+                writeBytes (userPresets().getChildFile ("Wide.zorvanePreset"), c.document);
+                processor.loadPreset ("Wide", true);
+            }
+            else
+            {
+                restore (processor, rawBlockOf (c.document));
+            }
+
+            const auto hasOwnAttributes = c.document.find ("Preset=") != std::string::npos;
+            const auto nameIfKept = isPreset ? "Wide" : (hasOwnAttributes ? "Edge" : "");
+
+            EXPECT_EQ (valuesOf (processor), c.kept.value_or (oddValues));
+            EXPECT_EQ (processor.presetName.toString(), c.kept || isPreset ? nameIfKept : "Before");
+            expectWrittenStateRestores (processor);
+            expectSavedPresetLoadsBack (processor);
         }
     }
 }

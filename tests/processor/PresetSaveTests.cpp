@@ -6,6 +6,7 @@
 #include "BinaryData.h"
 
 #include <csignal>
+#include <functional>
 #include <map>
 #include <optional>
 #include <sys/resource.h>
@@ -216,6 +217,104 @@ TEST_F (PresetSave, ASaveThatCannotBeWrittenSaysSoAndChangesNothing)
         EXPECT_EQ (p.processor->presetName.toString(), "Cold");
         EXPECT_TRUE (p.processor->parameterChangePending.load());
         EXPECT_FALSE (p.menuLists (c.preset));
+    }
+}
+
+TEST_F (PresetSave, APresetThatWouldNotLoadAgainIsNotWrittenAndTheSaveSaysSo)
+{
+    // The writer turns every character outside plain ASCII into a character reference
+    // and quotes into entities, so a preset that loads can save as one past the size
+    // that a preset may have; a host state has no such limit at all.
+    const auto loaded = Values { 5.5f, 15.0f, 60.0f, 25.0f, 12000.0f };
+    const auto presetWithNote = [&] (const std::string& note)
+    {
+        return "<Krelmox note='" + note + "'>" + presetText (loaded).fromFirstOccurrenceOf ("<Krelmox>", false, false).toStdString();
+    };
+    const auto repeat = [] (const std::string& s, int times)
+    {
+        std::string text;
+
+        for (int i = 0; i < times; ++i)
+            text += s;
+
+        return text;
+    };
+
+    struct Case
+    {
+        const char* what;
+        std::function<void (KrelmoxAudioProcessor&)> take;
+        bool saves;
+    };
+
+    const auto fromPreset = [&] (std::string content)
+    {
+        return [&, content] (KrelmoxAudioProcessor& p)
+        {
+            writeFile (userPresets(), "Taken.zorvanePreset", {});
+            ASSERT_TRUE (userPresets().getChildFile ("Taken.zorvanePreset").replaceWithData (content.data(), content.size()));
+            p.loadPreset ("Taken", true);
+            ASSERT_EQ (valuesOf (p), loaded);
+        };
+    };
+
+    const auto fromState = [&] (std::string note)
+    {
+        return [&, note] (KrelmoxAudioProcessor& p)
+        {
+            const auto text = "<Krelmox Preset=\"Taken\" note=\"" + note + "\">"
+                            + presetText (loaded).fromFirstOccurrenceOf ("<Krelmox>", false, false).toStdString();
+            const auto block = blockOf (juce::String::fromUTF8 (text.data(), (int) text.size()));
+            p.setStateInformation (block.getData(), (int) block.getSize());
+            ASSERT_EQ (valuesOf (p), loaded);
+
+            // Such a project keeps opening: only a preset cannot hold it.
+            juce::MemoryBlock written;
+            p.getStateInformation (written);
+            KrelmoxAudioProcessor reopened;
+            reopened.setStateInformation (written.getData(), (int) written.getSize());
+            ASSERT_EQ (valuesOf (reopened), loaded);
+            ASSERT_EQ (reopened.presetName.toString(), "Taken");
+        };
+    };
+
+    const std::string accent ("\xc3\xa9");
+
+    const Case cases[] = {
+        { "a preset of accented letters that fits once written", fromPreset (presetWithNote (repeat (accent, 1000))), true },
+        { "a preset of accented letters three times as long once written", fromPreset (presetWithNote (repeat (accent, 500 * 1000))), false },
+        { "a preset of quotes six times as long once written", fromPreset (presetWithNote (repeat ("\"", 300 * 1000))), false },
+        { "a host state with a text of its own past the size of a preset", fromState (repeat ("x", 1100 * 1000)), false },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        documents().deleteRecursively();
+        const auto oldText = presetText (oddValues);
+        const auto old = writeFile (userPresets(), "Old.zorvanePreset", oldText);
+
+        PresetsOnScreen p;
+        c.take (*p.processor);
+        p.processor->parameterChangePending = true;
+
+        EXPECT_EQ (p.processor->savePresetToFile (old, &p.parent), c.saves);
+
+        if (c.saves)
+        {
+            EXPECT_EQ (p.window(), nullptr);
+            EXPECT_EQ (p.processor->presetName.toString(), "Old");
+
+            KrelmoxAudioProcessor other;
+            other.loadPreset ("Old", true);
+            EXPECT_EQ (valuesOf (other), loaded);
+            continue;
+        }
+
+        EXPECT_TRUE (p.shows ("Preset Not Saved", "'Old' would be too large to load again.", {}, "OK"));
+        EXPECT_EQ (old.loadFileAsString(), oldText);
+        EXPECT_EQ (p.processor->presetName.toString(), "Taken");
+        EXPECT_TRUE (p.processor->parameterChangePending.load());
     }
 }
 
