@@ -615,6 +615,41 @@ TEST_F (PresetBar, ACancelledOrAbandonedSaveChangesNothing)
     EXPECT_TRUE (userPresets().getChildFile ("Later.zorvanePreset").existsAsFile());
 }
 
+TEST_F (PresetBar, ANameTypedWithoutTheExtensionIsSavedWithItAndAFailedSaveSaysSoInTheEditor)
+{
+    if (juce::FileChooser::isPlatformDialogAvailable())
+        GTEST_SKIP() << "a desktop file dialog would open outside the test's reach";
+
+    Bar bar;
+    bar.showOnScreen();
+    setOddValues (bar.processor);
+
+    const auto saveAs = [&] (const juce::String& typed)
+    {
+        bar.click ("Save");
+        auto* dialog = saveDialog (*bar.editor);
+        ASSERT_NE (dialog, nullptr);
+        findDescendant<juce::FileBrowserComponent> (*dialog)->setFileName (typed);
+        dialogButton (*dialog, "Save")->triggerClick();
+        ASSERT_TRUE (MessagePump::runUntil ([&] { return findDescendant<juce::FileChooserDialogBox> (*bar.editor) == nullptr; }));
+    };
+
+    saveAs ("Dusty");
+    EXPECT_TRUE (MessagePump::runUntil ([&] { return bar.box().getText() == "Dusty" && bar.box().getSelectedId() == 12; }));
+    EXPECT_TRUE (userPresets().getChildFile ("Dusty.zorvanePreset").existsAsFile());
+    EXPECT_FALSE (userPresets().getChildFile ("Dusty").exists());
+
+    // A name too long for a file: the preset stays what it was, and the editor says why.
+    saveAs (juce::String::repeatedString ("a", 300));
+    ASSERT_TRUE (MessagePump::runUntil ([&] { return bar.dialog() != nullptr; }));
+    EXPECT_TRUE (showsTexts (*bar.dialog(), "Preset Not Saved", "The name is too long for a file on this disk.", {}, "OK"));
+    EXPECT_EQ (bar.processor.presetName.toString(), "Dusty");
+
+    buttonsOf (*bar.dialog()).ok->triggerClick();
+    EXPECT_TRUE (bar.dialogGone());
+    EXPECT_EQ (userPresets().findChildFiles (juce::File::findFiles, false, "*").size(), 1);
+}
+
 //==============================================================================
 TEST_F (PresetBar, InformationOpensTheAboutBoxOverTheWholeEditor)
 {
