@@ -93,6 +93,7 @@ TEST_F (PresetFileNames, EveryNameASaveKeepsIsListedLoadsAndDeletesAndOthersAreR
         { " Warm .zorvanePreset", " Warm ", {} },
         { "-Warm", "-Warm", {} },
         { "..Warm.zorvanePreset", "..Warm", {} },
+        { ".Hidden", ".Hidden", {} },
         { repeated ("a", room), repeated ("a", room), {} },
         { repeated ("a", room) + extension, repeated ("a", room), {} },
         { repeated (euro, room / 3) + repeated ("a", room % 3), repeated (euro, room / 3) + repeated ("a", room % 3), {} },
