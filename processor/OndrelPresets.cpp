@@ -473,7 +473,7 @@ void OndrelPresets::savePresetToFile (const juce::File& file)
 
     file.getParentDirectory().createDirectory();
 
-    if (auto xml = state->copyState().createXml())
+    if (auto xml = StateXml::createXml (state->copyState()))
     {
         juce::MemoryOutputStream text;
         xml->writeTo (text);

@@ -500,7 +500,7 @@ void KrelmoxAudioProcessor::changeProgramName (int, const juce::String&) {}
 void KrelmoxAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
 {
     const MessageThreadGuard guard;
-    auto xml = apvts.copyState().createXml();
+    auto xml = StateXml::createXml (apvts.copyState());
 
     // A name can come from a file name, which may hold characters that XML cannot carry;
     // written as they are, they would make the whole block unreadable.

@@ -1,16 +1,17 @@
 // Numbers in host state blocks and preset files: written as JUCE writes them in the C
-// locale.
+// locale, whatever locale the host process has set, so they always read back.
 
-#include "processor/PluginProcessor.h"
+#include "PresetFixtures.h"
 
 #include "processor/StateXml.h"
-
-#include <gtest/gtest.h>
 
 #include <iomanip>
 #include <limits>
 #include <locale>
+#include <sstream>
 #include <vector>
+
+using namespace PresetFixtures;
 
 namespace
 {
@@ -27,6 +28,50 @@ namespace
     private:
         std::locale previous;
     };
+
+    /** Decimal comma and dots between thousands, as a German host sets it; built here so
+        that no system locale needs to be installed. */
+    struct CommaPunctuation : std::numpunct<char>
+    {
+        char do_decimal_point() const override { return ','; }
+        char do_thousands_sep() const override { return '.'; }
+        std::string do_grouping() const override { return "\3"; }
+    };
+
+    std::locale commaLocale() { return std::locale (std::locale::classic(), new CommaPunctuation); }
+
+    /** Every parameter away from its default, with fractions and thousands to write. */
+    const Values unevenValues { 1.4f, 37.0f, 62.0f, 85.0f, 5516.0f };
+
+    void setValues (KrelmoxAudioProcessor& processor, const Values& v)
+    {
+        for (const auto& [id, value] : { std::pair ("bits", v.bits), std::pair ("env", v.env), std::pair ("mix", v.mix),
+                                         std::pair ("range", v.range), std::pair ("sRate", v.sRate) })
+        {
+            auto* p = processor.apvts.getParameter (id);
+            p->setValueNotifyingHost (p->convertTo0to1 (value));
+        }
+    }
+
+    // Bytes as strings, so that a failure shows the text.
+    std::string bytesOf (const juce::MemoryBlock& block)
+    {
+        return { static_cast<const char*> (block.getData()), block.getSize() };
+    }
+
+    std::string stateOf (KrelmoxAudioProcessor& processor)
+    {
+        juce::MemoryBlock block;
+        processor.getStateInformation (block);
+        return bytesOf (block);
+    }
+
+    std::string fileBytes (const juce::File& file)
+    {
+        juce::MemoryBlock block;
+        EXPECT_TRUE (file.loadFileAsData (block)) << file.getFullPathName();
+        return bytesOf (block);
+    }
 }
 
 //==============================================================================
@@ -122,4 +167,67 @@ TEST (NumberText, TreeXmlIsWhatJuceMakesInTheClassicLocale)
     ASSERT_NE (ours, nullptr);
     EXPECT_EQ (ours->toString(), juces->toString());
     EXPECT_EQ (StateXml::createXml ({}), nullptr);
+}
+
+//==============================================================================
+class CommaLocale : public CleanHome
+{
+protected:
+    void SetUp() override
+    {
+        CleanHome::SetUp();
+
+        // Without the locale in effect every test here would pass on any writer.
+        std::ostringstream text;
+        text << 5516.5;
+        ASSERT_EQ (text.str(), "5.516,5");
+    }
+
+    /** What the writer gives when the process has the C locale. */
+    template <typename Write>
+    static std::string inTheClassicLocale (Write&& write)
+    {
+        const ScopedGlobalLocale classic (std::locale::classic());
+        return write();
+    }
+
+private:
+    ScopedGlobalLocale locale { commaLocale() };
+};
+
+TEST_F (CommaLocale, HostStateRestoresEveryValueIntoANewInstance)
+{
+    KrelmoxAudioProcessor source;
+    setValues (source, unevenValues);
+    source.windowSize = 1234;
+    const auto saved = valuesOf (source);
+    const auto block = stateOf (source);
+
+    KrelmoxAudioProcessor target;
+    target.setStateInformation (block.data(), (int) block.size());
+
+    EXPECT_EQ (valuesOf (target), saved);
+    EXPECT_EQ (block.find (','), std::string::npos);
+    EXPECT_EQ (block, inTheClassicLocale ([&] { return stateOf (source); }));
+}
+
+TEST_F (CommaLocale, UserPresetLoadsEveryValueBack)
+{
+    KrelmoxAudioProcessor source;
+    setValues (source, unevenValues);
+    const auto saved = valuesOf (source);
+    const auto file = userPresets().getChildFile ("Comma.zorvanePreset");
+    source.savePresetToFile (file);
+
+    KrelmoxAudioProcessor target;
+    target.loadPreset ("Comma", true);
+
+    EXPECT_EQ (valuesOf (target), saved);
+    EXPECT_EQ (fileBytes (file).find (','), std::string::npos);
+
+    const auto classicFile = userPresets().getChildFile ("Classic.zorvanePreset");
+    EXPECT_EQ (fileBytes (file), inTheClassicLocale ([&] {
+                   source.savePresetToFile (classicFile);
+                   return fileBytes (classicFile);
+               }));
 }
