@@ -172,7 +172,8 @@ bool OndrelPresets::isStateTree (const juce::ValueTree& tree) const
 
 std::unique_ptr<juce::XmlElement> OndrelPresets::createStateXml (const juce::ValueTree& parameterState) const
 {
-    return parameterState.createXml();
+    // Numbers in the classic form whatever locale the host process has set.
+    return StateXml::createXml (parameterState);
 }
 
 juce::ValueTree OndrelPresets::stateLeftBy (juce::ValueTree tree) const
@@ -323,7 +324,7 @@ bool OndrelPresets::savePresetToFile (const juce::File& chosen, juce::Component*
 juce::MemoryBlock OndrelPresets::presetFileContent() const
 {
     juce::MemoryOutputStream text;
-    state->copyState().createXml()->writeTo (text);
+    StateXml::createXml (state->copyState())->writeTo (text);
     return text.getMemoryBlock();
 }
 

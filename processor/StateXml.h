@@ -2,6 +2,7 @@
 
 #include <juce_data_structures/juce_data_structures.h>
 
+#include <memory>
 #include <optional>
 
 /** Reads the XML that comes from outside (host state blocks, preset files) and keeps
@@ -28,6 +29,15 @@ public:
         sign allowed), read independently of the locale; nothing when the text is not
         such a number or the number is not finite. */
     static std::optional<double> readNumber (const juce::String& text);
+
+    /** A number as JUCE writes one in the C locale (as var::toString does), whatever
+        locale the host process has set: a host that sets one with a decimal comma would
+        otherwise have its numbers written as no number at all. */
+    static juce::String writeNumber (double value);
+
+    /** The XML of a tree as ValueTree::createXml makes it, with its numbers written by
+        writeNumber; nothing for an invalid tree. */
+    static std::unique_ptr<juce::XmlElement> createXml (const juce::ValueTree& tree);
 
     /** The text without the characters that XML 1.0 cannot carry at all (most control
         characters, surrogates, U+FFFE, U+FFFF, and whatever invalid UTF-8 decoded to). */
