@@ -156,13 +156,13 @@ TEST_F (PresetSave, AFailedWriteKeepsTheExistingPresetAndSaysSo)
     const auto file = writeFile (userPresets(), "Warm.zorvanePreset", oldText);
 
     PresetsOnScreen p;
-    p.processor->loadPreset ("Cyber Hop", false);
-    p.processor->parameterChangePending = true;
 
     // No byte at all, and a short write as a full disk gives it.
     for (const auto bytesAllowed : { rlim_t { 0 }, rlim_t { 16 } })
     {
         SCOPED_TRACE (bytesAllowed);
+        p.processor->loadPreset ("Cyber Hop", false);
+        p.processor->parameterChangePending = true;
         auto saved = true;
 
         {
@@ -173,11 +173,11 @@ TEST_F (PresetSave, AFailedWriteKeepsTheExistingPresetAndSaysSo)
         EXPECT_FALSE (saved);
         EXPECT_EQ (file.loadFileAsString(), oldText);
         EXPECT_EQ (namesIn (userPresets()), "Warm.zorvanePreset");
-        EXPECT_TRUE (p.shows ("Preset Not Saved", "'Warm' could not be written to its file.", {}, "OK"));
-        EXPECT_TRUE (p.answer (true));
-
         EXPECT_EQ (p.processor->presetName.toString(), "Cyber Hop");
         EXPECT_TRUE (p.processor->parameterChangePending.load());
+
+        EXPECT_TRUE (p.shows ("Preset Not Saved", "'Warm' could not be written to its file.", {}, "OK"));
+        EXPECT_TRUE (p.answer (true));
     }
 }
 
