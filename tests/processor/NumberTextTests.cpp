@@ -4,6 +4,7 @@
 #include "PresetFixtures.h"
 
 #include "processor/StateXml.h"
+#include "support/CommaLocale.h"
 
 #include <iomanip>
 #include <limits>
@@ -12,34 +13,10 @@
 #include <vector>
 
 using namespace PresetFixtures;
+using namespace Locales;
 
 namespace
 {
-    /** Makes a locale the process-wide C++ locale for its lifetime. */
-    class ScopedGlobalLocale
-    {
-    public:
-        explicit ScopedGlobalLocale (const std::locale& locale) : previous (std::locale::global (locale)) {}
-        ~ScopedGlobalLocale() { std::locale::global (previous); }
-
-        ScopedGlobalLocale (const ScopedGlobalLocale&) = delete;
-        ScopedGlobalLocale& operator= (const ScopedGlobalLocale&) = delete;
-
-    private:
-        std::locale previous;
-    };
-
-    /** Decimal comma and dots between thousands, as a German host sets it; built here so
-        that no system locale needs to be installed. */
-    struct CommaPunctuation : std::numpunct<char>
-    {
-        char do_decimal_point() const override { return ','; }
-        char do_thousands_sep() const override { return '.'; }
-        std::string do_grouping() const override { return "\3"; }
-    };
-
-    std::locale commaLocale() { return std::locale (std::locale::classic(), new CommaPunctuation); }
-
     /** Every parameter away from its default, with fractions and thousands to write. */
     const Values unevenValues { 1.4f, 37.0f, 62.0f, 85.0f, 5516.0f };
 
