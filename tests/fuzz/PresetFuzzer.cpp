@@ -80,7 +80,6 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
             check (loaded.value[i] == reloaded.value[i], "a saved preset loads back other values");
     }
 
-    pumpMessages();
-    check (everythingOutside (run->folder) == run->filesBefore, "a load or save touched a file outside the user preset folder");
+    run->checkNothingTouchedOutside ("a load or save touched a file outside the user preset folder");
     return 0;
 }

@@ -33,7 +33,6 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
 
     checkParameters (p);
     checkWrittenStateRestores (p, *run->other);
-    pumpMessages();
-    check (everythingOutside (run->folder) == run->filesBefore, "a restore touched a file");
+    run->checkNothingTouchedOutside ("a restore touched a file");
     return 0;
 }
