@@ -32,9 +32,9 @@ mkdir -p "$build_dir/findings"
 # Prints how many inputs ran, as its final statistics count them.
 run()
 {
-    local target="$1" corpus="$build_dir/corpus/$2" work="$build_dir/work/$2" time="$3" max_len="$4"
+    local target="$1" corpus="$build_dir/corpus/$2" work="$build_dir/work/$2" log="$build_dir/work/$2-$4.log"
+    local time="$3" max_len="$4" status=0 started=$SECONDS
     shift 4
-    local log="$build_dir/work/$2-$max_len.log" status=0 started=$SECONDS
     mkdir -p "$corpus" "$work"
     echo "Fuzzing $target for $time s, inputs up to $max_len bytes"
     (cd "$work" && "$build_dir/tests/fuzz/$target" -max_total_time="$time" -timeout=10 -print_final_stats=1 \

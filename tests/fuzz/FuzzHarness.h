@@ -50,8 +50,8 @@ namespace FuzzHarness
     inline void enterSandbox()
     {
         const std::filesystem::path memory ("/dev/shm");
-        std::error_code ignored;
-        const auto parent = std::filesystem::is_directory (memory, ignored) && access (memory.c_str(), W_OK) == 0
+        std::error_code error;
+        const auto parent = std::filesystem::is_directory (memory, error) && access (memory.c_str(), W_OK) == 0
                               ? memory : std::filesystem::temp_directory_path();
         auto pattern = (parent / "zorvane-fuzz-XXXXXX").string();
 
