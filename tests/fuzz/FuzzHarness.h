@@ -17,6 +17,7 @@
 #include <memory>
 #include <string>
 
+#include <sanitizer/common_interface_defs.h>
 #include <sys/inotify.h>
 #include <unistd.h>
 
@@ -32,9 +33,26 @@ namespace juce
 
 namespace FuzzHarness
 {
+    inline std::string& sandbox()
+    {
+        static std::string path;
+        return path;
+    }
+
+    /** At exit, and on a finding: libFuzzer ends the process then without running what
+        atexit registered, and a sandbox in memory would stay until the next boot. */
+    inline void removeSandbox()
+    {
+        std::error_code ignored;
+
+        if (! sandbox().empty())
+            std::filesystem::remove_all (sandbox(), ignored);
+    }
+
     [[noreturn]] inline void fail (const char* what)
     {
         std::fprintf (stderr, "INVARIANT BROKEN: %s\n", what);
+        removeSandbox();
         std::abort();
     }
 
@@ -58,9 +76,9 @@ namespace FuzzHarness
         if (mkdtemp (pattern.data()) == nullptr)
             fail ("cannot create a sandbox folder");
 
-        static std::string sandbox;
-        sandbox = pattern;
-        std::atexit ([] { std::error_code ignored; std::filesystem::remove_all (sandbox, ignored); });
+        sandbox() = pattern;
+        std::atexit (removeSandbox);
+        __sanitizer_set_death_callback (removeSandbox);
 
         setenv ("HOME", pattern.c_str(), 1);
         unsetenv ("XDG_CONFIG_HOME");
