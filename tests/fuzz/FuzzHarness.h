@@ -6,14 +6,20 @@
 #include "processor/PluginProcessor.h"
 #include "processor/StateXml.h"
 
+#include <cerrno>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <set>
+#include <map>
+#include <memory>
 #include <string>
+
+#include <sanitizer/common_interface_defs.h>
+#include <sys/inotify.h>
+#include <unistd.h>
 
 // libFuzzer's entry points, which each target defines.
 extern "C" int LLVMFuzzerInitialize (int* argc, char*** argv);
@@ -27,9 +33,26 @@ namespace juce
 
 namespace FuzzHarness
 {
+    inline std::string& sandbox()
+    {
+        static std::string path;
+        return path;
+    }
+
+    /** At exit, and on a finding: libFuzzer ends the process then without running what
+        atexit registered, and a sandbox in memory would stay until the next boot. */
+    inline void removeSandbox()
+    {
+        std::error_code ignored;
+
+        if (! sandbox().empty())
+            std::filesystem::remove_all (sandbox(), ignored);
+    }
+
     [[noreturn]] inline void fail (const char* what)
     {
         std::fprintf (stderr, "INVARIANT BROKEN: %s\n", what);
+        removeSandbox();
         std::abort();
     }
 
@@ -40,17 +63,22 @@ namespace FuzzHarness
     }
 
     /** Points HOME at a fresh folder, so everything the plug-in writes lands where the
-        run can see it. */
+        run can see it. The folder is in memory where the system offers that: a preset
+        save syncs its file, which on a disk takes longer than all else an input does. */
     inline void enterSandbox()
     {
-        auto pattern = (std::filesystem::temp_directory_path() / "zorvane-fuzz-XXXXXX").string();
+        const std::filesystem::path memory ("/dev/shm");
+        std::error_code error;
+        const auto parent = std::filesystem::is_directory (memory, error) && access (memory.c_str(), W_OK) == 0
+                              ? memory : std::filesystem::temp_directory_path();
+        auto pattern = (parent / "zorvane-fuzz-XXXXXX").string();
 
         if (mkdtemp (pattern.data()) == nullptr)
             fail ("cannot create a sandbox folder");
 
-        static std::string sandbox;
-        sandbox = pattern;
-        std::atexit ([] { std::error_code ignored; std::filesystem::remove_all (sandbox, ignored); });
+        sandbox() = pattern;
+        std::atexit (removeSandbox);
+        __sanitizer_set_death_callback (removeSandbox);
 
         setenv ("HOME", pattern.c_str(), 1);
         unsetenv ("XDG_CONFIG_HOME");
@@ -94,38 +122,124 @@ namespace FuzzHarness
         return processor;
     }
 
-    /** Every path below HOME outside the user preset folder, and the files directly in
-        the working folder, where a relative path would land: run a target in a folder
-        of its own. */
-    inline std::set<std::string> everythingOutside (const juce::File& userPresetFolder)
-    {
-        namespace fs = std::filesystem;
-        const auto home = fs::path (juce::File ("~").getFullPathName().toStdString());
-        const auto excluded = fs::path (userPresetFolder.getFullPathName().toStdString());
-        std::set<std::string> paths;
-        std::error_code error;
+    /** Sees anything written, created, removed, renamed or given new attributes below
+        HOME, or directly in the working folder where a relative path would land, except
+        inside the user preset folder: run a target in a folder of its own.
 
-        for (auto it = fs::recursive_directory_iterator (home, error); ! error && it != fs::recursive_directory_iterator(); it.increment (error))
+        inotify queues an event within the call that makes a change, so once an input has
+        returned everything it did is waiting to be read, and one read replaces a walk
+        per input. Every folder and file below HOME is watched on its own, so a change
+        made through another name for it (a link from the preset folder) is seen too; a
+        folder made later shows as its creation in a watched one. */
+    class OutsideWatch
+    {
+    public:
+        explicit OutsideWatch (const juce::File& excludedFolder)
+            : excluded (excludedFolder.getFullPathName().toStdString())
         {
-            if (it->path() == excluded)
+            namespace fs = std::filesystem;
+            fd = inotify_init1 (IN_NONBLOCK | IN_CLOEXEC);
+
+            if (fd < 0)
+                fail ("cannot watch for changes");
+
+            const auto home = fs::path (juce::File ("~").getFullPathName().toStdString());
+            watch (home);
+            std::error_code error;
+
+            for (auto it = fs::recursive_directory_iterator (home, error); ! error && it != fs::recursive_directory_iterator(); it.increment (error))
             {
-                it.disable_recursion_pending();
-                continue;
+                if (it->path() == excluded)
+                    it.disable_recursion_pending();
+                else
+                    watch (it->path());
             }
 
-            paths.insert (it->path().string());
+            if (error)
+                fail ("cannot list HOME");
+
+            watch (fs::current_path());
         }
 
-        for (auto it = fs::directory_iterator (fs::current_path(), error); ! error && it != fs::directory_iterator(); it.increment (error))
-            if (! it->is_directory())
-                paths.insert (it->path().string());
+        ~OutsideWatch() { close (fd); }
 
-        return paths;
-    }
+        /** What was touched since the last call, or nothing. */
+        std::string firstTouched()
+        {
+            alignas (inotify_event) char buffer[16384];
+            std::string touched;
+
+            for (;;)
+            {
+                const auto length = read (fd, buffer, sizeof (buffer));
+
+                if (length < 0 && errno == EINTR)
+                    continue;
+
+                if (length < 0 && errno == EAGAIN)
+                    break;
+
+                if (length <= 0)
+                    fail ("cannot read the changes watched for");
+
+                for (auto* p = buffer; p < buffer + length;)
+                {
+                    const auto& event = *reinterpret_cast<const inotify_event*> (p);
+                    p += sizeof (inotify_event) + event.len;
+
+                    if (touched.empty() && ! isOfExcludedFolder (event))
+                        touched = describe (event);
+                }
+            }
+
+            return touched;
+        }
+
+    private:
+        static constexpr uint32_t changes = IN_MODIFY | IN_ATTRIB | IN_CLOSE_WRITE | IN_CREATE | IN_DELETE
+                                          | IN_DELETE_SELF | IN_MOVE_SELF | IN_MOVED_FROM | IN_MOVED_TO;
+
+        void watch (const std::filesystem::path& path)
+        {
+            const auto wd = inotify_add_watch (fd, path.c_str(), changes | IN_DONT_FOLLOW);
+
+            if (wd < 0)
+                fail ("cannot watch a path for changes");
+
+            watched[wd] = path;
+        }
+
+        /** The excluded folder's own entry, made and removed along with what is in it. */
+        bool isOfExcludedFolder (const inotify_event& event) const
+        {
+            const auto it = watched.find (event.wd);
+            return event.len > 0 && it != watched.end() && it->second / event.name == excluded;
+        }
+
+        std::string describe (const inotify_event& event) const
+        {
+            if ((event.mask & IN_Q_OVERFLOW) != 0)
+                return "more changes than the watch could hold";
+
+            const auto it = watched.find (event.wd);
+            auto path = it != watched.end() ? it->second : std::filesystem::path ("?");
+
+            if (event.len > 0)
+                path /= event.name;
+
+            char mask[16];
+            std::snprintf (mask, sizeof (mask), "%#x", (unsigned) event.mask);
+            return path.string() + " (inotify mask " + mask + ")";
+        }
+
+        const std::filesystem::path excluded;
+        int fd = -1;
+        std::map<int, std::filesystem::path> watched;
+    };
 
     /** What a target keeps for its whole run: a sandboxed HOME, the processor under
-        test, a second one that reads back what the first writes, and what lay outside
-        the user preset folder at the start. */
+        test, a second one that reads back what the first writes, and a watch on what
+        lies outside the user preset folder. */
     struct Session
     {
         Session()
@@ -134,12 +248,25 @@ namespace FuzzHarness
             processor = makeProcessor();
             other = makeProcessor();
             folder = processor->getUserPresetFolder();
-            filesBefore = everythingOutside (folder);
+            outside = std::make_unique<OutsideWatch> (folder);
+        }
+
+        /** Delivers what the input left posted, then fails when anything outside the user
+            preset folder has been touched since the last check. */
+        void checkNothingTouchedOutside (const char* what)
+        {
+            pumpMessages();
+
+            if (const auto touched = outside->firstTouched(); ! touched.empty())
+            {
+                std::fprintf (stderr, "Touched: %s\n", touched.c_str());
+                fail (what);
+            }
         }
 
         std::unique_ptr<KrelmoxAudioProcessor> processor, other;
         juce::File folder;
-        std::set<std::string> filesBefore;
+        std::unique_ptr<OutsideWatch> outside;
     };
 
     struct Values

@@ -2,6 +2,7 @@
 // byte gives the length of the name, whose bytes follow; the rest is the file's content.
 
 #include "FuzzHarness.h"
+#include "XmlMutations.h"
 
 using namespace FuzzHarness;
 
@@ -80,7 +81,13 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
             check (loaded.value[i] == reloaded.value[i], "a saved preset loads back other values");
     }
 
-    pumpMessages();
-    check (everythingOutside (run->folder) == run->filesBefore, "a load or save touched a file outside the user preset folder");
+    run->checkNothingTouchedOutside ("a load or save touched a file outside the user preset folder");
     return 0;
+}
+
+// Structural mutations work on the file's content, after the name.
+extern "C" size_t LLVMFuzzerCustomMutator (uint8_t* data, size_t size, size_t maxSize, unsigned int seed)
+{
+    const auto contentBegin = size > 0 ? 1 + juce::jmin ((size_t) data[0], size - 1) : 0;
+    return XmlMutations::mutate (data, size, maxSize, seed, contentBegin);
 }

@@ -1,6 +1,7 @@
 // libFuzzer target: the bytes are a host state block handed to setStateInformation.
 
 #include "FuzzHarness.h"
+#include "XmlMutations.h"
 
 using namespace FuzzHarness;
 
@@ -33,7 +34,35 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
 
     checkParameters (p);
     checkWrittenStateRestores (p, *run->other);
-    pumpMessages();
-    check (everythingOutside (run->folder) == run->filesBefore, "a restore touched a file");
+    run->checkNothingTouchedOutside ("a restore touched a file");
     return 0;
+}
+
+// Structural mutations work on the text of a block, whose length field goes on counting
+// the text when it did.
+extern "C" size_t LLVMFuzzerCustomMutator (uint8_t* data, size_t size, size_t maxSize, unsigned int seed)
+{
+    constexpr size_t header = 8;
+
+    if (size <= header || std::memcmp (data, "VC2!", 4) != 0)
+        return LLVMFuzzerMutate (data, size, maxSize);
+
+    auto textLength = [data] (size_t total)
+    {
+        const auto* end = static_cast<const uint8_t*> (std::memchr (data + header, 0, total - header));
+        return (uint32_t) (end != nullptr ? (size_t) (end - (data + header)) : total - header);
+    };
+
+    const auto countedText = juce::ByteOrder::littleEndianInt (data + 4) == textLength (size);
+
+    return XmlMutations::mutate (data, size, maxSize, seed, header, [&] (size_t newSize)
+    {
+        if (! countedText)
+            return;
+
+        const auto length = textLength (newSize);
+
+        for (int i = 0; i < 4; ++i)
+            data[4 + i] = (uint8_t) (length >> (8 * i));
+    });
 }

@@ -58,6 +58,18 @@ namespace
         runMessagesUntilPast (loadGraceMilliseconds + 2 * presetTimerMilliseconds);
     }
 
+    /** What a host's message loop does between two blocks, done until nothing is left
+        instead of for a while: the plug-in's message thread runs what was posted to it
+        before a call that it answers there (it writes its state under its message
+        manager lock, which that thread grants once it reaches the request), then the
+        host's message thread delivers what was posted to it, and what that posts. Both
+        are ways by which a value of the program could come back after the host's edit. */
+    void deliverWhatBothSidesHavePosted (juce::AudioPluginInstance& plugin)
+    {
+        HostedZorvane::componentState (plugin);
+        EXPECT_TRUE (MessagePump::deliverPosted());
+    }
+
     juce::MemoryBlock blockOf (const juce::String& text)
     {
         juce::MemoryOutputStream out;
@@ -179,7 +191,7 @@ TEST (HostPrograms, HostEditsAfterAProgramChangeSurviveTheNextBlocks)
     {
         block.clear();
         plugin->processBlock (block, midi);
-        MessagePump::runFor (50);
+        deliverWhatBothSidesHavePosted (*plugin);
     }
 
     EXPECT_EQ (HostedZorvane::storedValuesOf (*plugin), "bits=10.0 env=50.0 mix=30.0 range=100.0 sRate=5000.0");
