@@ -13,6 +13,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <optional>
 #include <map>
 #include <memory>
 #include <string>
@@ -316,5 +318,37 @@ namespace FuzzHarness
 
         check (other.presetName.toString() == StateXml::withXmlCharactersOnly (processor.presetName.toString()),
                "the written state restores another name");
+    }
+
+    /** The bytes of a file, or nothing when there is no regular file. */
+    inline std::optional<std::string> bytesOf (const juce::File& file)
+    {
+        std::ifstream in (file.getFullPathName().toStdString(), std::ios::binary);
+
+        if (! file.existsAsFile() || ! in)
+            return {};
+
+        return std::string (std::istreambuf_iterator<char> (in), {});
+    }
+
+    /** A user preset saved over the given file from the processor's state loads back
+        with the same values into another processor, or the save is refused and leaves
+        the file as it was. */
+    inline void checkSavedPresetLoadsBack (KrelmoxAudioProcessor& processor, KrelmoxAudioProcessor& other, const juce::File& file)
+    {
+        const auto before = bytesOf (file);
+        const auto values = valuesOf (processor);
+
+        if (! processor.savePresetToFile (file))
+        {
+            check (bytesOf (file) == before, "a refused save changed the file");
+            return;
+        }
+
+        other.loadPreset (processor.files().nameOf (file).value_or ("?"), true);
+        const auto loaded = valuesOf (other);
+
+        for (int i = 0; i < 5; ++i)
+            check (values.value[i] == loaded.value[i], "a saved preset loads back other values");
     }
 }

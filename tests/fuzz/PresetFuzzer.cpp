@@ -70,15 +70,8 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
     {
         check (file.getParentDirectory() == run->folder, "a name leads out of the user preset folder");
 
-        // What was loaded is saved under the same name and loads back unchanged.
-        const auto loaded = valuesOf (p);
-        p.savePresetToFile (file);
-        p.loadPreset ("Init", false);
-        p.loadPreset (name, true);
-        const auto reloaded = valuesOf (p);
-
-        for (int i = 0; i < 5; ++i)
-            check (loaded.value[i] == reloaded.value[i], "a saved preset loads back other values");
+        // What was loaded is saved over the file it came from.
+        checkSavedPresetLoadsBack (p, *run->other, file);
     }
 
     run->checkNothingTouchedOutside ("a load or save touched a file outside the user preset folder");

@@ -34,7 +34,14 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
 
     checkParameters (p);
     checkWrittenStateRestores (p, *run->other);
-    run->checkNothingTouchedOutside ("a restore touched a file");
+
+    // Saved over a preset that is there already, which a refused save must leave alone.
+    const auto preset = run->folder.getChildFile ("Saved.zorvanePreset");
+    preset.replaceWithText ("what was there before");
+    checkSavedPresetLoadsBack (p, *run->other, preset);
+    preset.deleteFile();
+
+    run->checkNothingTouchedOutside ("a restore or save touched a file");
     return 0;
 }
 

@@ -6,6 +6,20 @@
 
 #include <cstdlib>
 
+#if defined (__SANITIZE_ADDRESS__)
+extern "C" const char* __asan_default_options();
+
+/** The sanitizer runtime of Clang 14 misreads the thread-local blocks of a module loaded
+    at run time on glibc 2.35 and later: its leak check at exit then reads a block at a
+    bogus address and the process dies after every test has passed. A loaded plug-in's
+    thread-local variables (a flag in JUCE's VST3 wrapper) are no roots of its heap, so
+    leaving them out of the check loses nothing. */
+extern "C" const char* __asan_default_options()
+{
+    return "intercept_tls_get_addr=0";
+}
+#endif
+
 HostedZorvane::HostedZorvane()
 {
     format.findAllTypesForFile (descriptions, bundle().getFullPathName());
