@@ -6,7 +6,14 @@
 
 #include <cstdlib>
 
-#if defined (__SANITIZE_ADDRESS__)
+// GCC names AddressSanitizer with a macro, Clang 14 only as a feature.
+#if defined (__has_feature)
+ #if __has_feature (address_sanitizer)
+  #define ZORVANE_ADDRESS_SANITIZER 1
+ #endif
+#endif
+
+#if defined (__SANITIZE_ADDRESS__) || defined (ZORVANE_ADDRESS_SANITIZER)
 extern "C" const char* __asan_default_options();
 
 /** The sanitizer runtime of Clang 14 misreads the thread-local blocks of a module loaded
