@@ -3,7 +3,7 @@
 one past it, so that mutations start there: a fuzzer grows its inputs only slowly from
 small seeds and would not reach a limit of tens of thousands of nodes on its own.
 
-The limits are those of processor/StateXml.h and processor/OndrelPresets.h. Run it again
+The limits are those of processor/StateXml.h and processor/PresetFiles.h. Run it again
 after changing one of them: python3 tests/fuzz/make_limit_seeds.py
 """
 
@@ -50,6 +50,11 @@ DOCUMENTS = {
     # Without its window size the written state gains one node.
     "nodes-when-written": lambda past: f'<Krelmox Preset="Edge" FirstLoad="0">{PARAMS}'
                                        + "<x/>" * (MAX_NODES - OWN_NODES + past) + "</Krelmox>",
+    # Written, a root of foreign attributes gains the state's own three, and a PARAM
+    # without a value gains one.
+    "attributes-root-when-written": lambda past: f"<Krelmox{attributes(MAX_ATTRIBUTES - 3 + past)}>{PARAMS}</Krelmox>",
+    "attributes-param-when-written": lambda past: state("").replace('<PARAM id="bits" value="1.4"/>',
+                                                                    f'<PARAM id="bits"{attributes(MAX_ATTRIBUTES - 2 + past)}/>'),
 }
 
 
