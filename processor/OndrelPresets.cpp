@@ -203,8 +203,8 @@ juce::ValueTree OndrelPresets::stateLeftBy (juce::ValueTree tree) const
         const auto value = StateXml::readNumber (child[valueKey].toString());
 
         child.setProperty (valueKey,
-                           value ? juce::jlimit ((double) range.start, (double) range.end, *value)
-                                 : (double) parameter->convertFrom0to1 (parameter->getDefaultValue()),
+                           value ? juce::jlimit ((double) range.start, (double) range.end, *value) :
+                                 (double) parameter->convertFrom0to1 (parameter->getDefaultValue()),
                            nullptr);
     }
 
@@ -444,23 +444,23 @@ void OndrelPresets::addUserFilesToMenu (juce::File folder)
     const auto presets = files();
     auto nextId = numFactoryPresets + 1 + countItems (userMenu);
 
-    for (const auto& file : presets.presetsIn (folder))
-        userMenu.addItem (nextId++, *presets.nameOf (file));
+    for (const auto& name : presets.presetNamesIn (folder))
+        userMenu.addItem (nextId++, name);
 
     for (const auto& subfolder : PresetFiles::foldersIn (folder))
     {
         if (subfolder.getFileName() == "User Presets" || ! isNew (subfolder))
             continue;
 
-        const auto subfolderPresets = presets.presetsIn (subfolder);
+        const auto names = presets.presetNamesIn (subfolder);
 
-        if (subfolderPresets.isEmpty())
+        if (names.isEmpty())
             continue;
 
         juce::PopupMenu submenu;
 
-        for (const auto& file : subfolderPresets)
-            submenu.addItem (nextId++, *presets.nameOf (file));
+        for (const auto& name : names)
+            submenu.addItem (nextId++, name);
 
         userMenu.addSubMenu (subfolder.getFileName(), submenu);
     }

@@ -196,15 +196,15 @@ std::optional<juce::String> PresetFiles::nameOf (const juce::File& file) const
 }
 
 //==============================================================================
-juce::Array<juce::File> PresetFiles::presetsIn (const juce::File& folder) const
+juce::StringArray PresetFiles::presetNamesIn (const juce::File& folder) const
 {
-    juce::Array<juce::File> found;
+    juce::StringArray names;
 
     for (const auto& entry : entriesIn (folder))
-        if (! entry.isFolder && nameOf (entry.file))
-            found.add (entry.file);
+        if (const auto name = entry.isFolder ? std::nullopt : nameOf (entry.file))
+            names.add (*name);
 
-    return found;
+    return names;
 }
 
 juce::Array<juce::File> PresetFiles::foldersIn (const juce::File& folder)

@@ -40,8 +40,8 @@ public:
         platform's file names keep apart. */
     bool hasExtension (const juce::File& file) const;
 
-    /** The preset files directly in a folder, in listing order. */
-    juce::Array<juce::File> presetsIn (const juce::File& folder) const;
+    /** The names of the presets directly in a folder, in listing order. */
+    juce::StringArray presetNamesIn (const juce::File& folder) const;
 
     /** The folders directly in a folder, in listing order. */
     static juce::Array<juce::File> foldersIn (const juce::File& folder);
