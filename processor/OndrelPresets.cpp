@@ -14,6 +14,11 @@ namespace
     // The attributes of a parameter's element in the parameter state.
     const juce::Identifier idKey ("id"), valueKey ("value");
 
+    double defaultOf (const juce::RangedAudioParameter& parameter)
+    {
+        return (double) parameter.convertFrom0to1 (parameter.getDefaultValue());
+    }
+
     // Counts the items of a menu, those inside its submenus included, so identifiers
     // keep running across submenus and across both folders of the "User" menu.
     int countItems (const juce::PopupMenu& menu)
@@ -203,8 +208,7 @@ juce::ValueTree OndrelPresets::stateLeftBy (juce::ValueTree tree) const
         const auto value = StateXml::readNumber (child[valueKey].toString());
 
         child.setProperty (valueKey,
-                           value ? juce::jlimit ((double) range.start, (double) range.end, *value) :
-                                 (double) parameter->convertFrom0to1 (parameter->getDefaultValue()),
+                           value ? juce::jlimit ((double) range.start, (double) range.end, *value) : defaultOf (*parameter),
                            nullptr);
     }
 
@@ -228,7 +232,7 @@ juce::ValueTree OndrelPresets::stateLeftBy (juce::ValueTree tree) const
         }
 
         if (! bound.hasProperty (valueKey))
-            bound.setProperty (valueKey, (double) parameter->convertFrom0to1 (parameter->getDefaultValue()), nullptr);
+            bound.setProperty (valueKey, defaultOf (*parameter), nullptr);
     }
 
     // Kept only when the host state written after it is read by the same reader.
