@@ -1,8 +1,9 @@
 #include "StateXml.h"
 
+#include "NumberText.h"
+
 #include <expat.h>
 
-#include <charconv>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -139,89 +140,6 @@ namespace
         bool failed = false;
     };
 
-    /** printf's text of a number, which is what a stream in the C locale gives. */
-    std::string printed (double value, std::chars_format format, int decimalPlaces)
-    {
-        // Fixed notation is only asked for below a million, so this holds any result.
-        char buffer[64];
-        const auto result = std::to_chars (buffer, buffer + sizeof (buffer), value, format, decimalPlaces);
-        jassert (result.ec == std::errc());
-        return { buffer, result.ptr };
-    }
-
-    /** JUCE's trimming of a number's text: trailing zeros of the fraction down to one,
-        and the exponent without its plus sign and leading zeros, or without itself when
-        it is zero. */
-    std::string reduceLength (const std::string& text)
-    {
-        if (text.empty())
-            return text;
-
-        const size_t end = text.size();
-        auto trimStart = end, trimEnd = end;
-        auto exponentTrimStart = end, exponentTrimEnd = end;
-        char current = '\0';
-
-        for (auto c = end - 1; c > 0; --c)
-        {
-            current = text[c];
-
-            if (current == '0' && c + 1 == trimStart)
-            {
-                --trimStart;
-            }
-            else if (current == '.')
-            {
-                if (trimStart == c + 1 && trimStart != end && text[trimStart] == '0')
-                    ++trimStart;
-
-                break;
-            }
-            else if (current == 'e' || current == 'E')
-            {
-                auto next = c + 1;
-
-                if (next != end)
-                {
-                    if (text[next] == '-')
-                        ++next;
-
-                    exponentTrimStart = next;
-
-                    if (next != end && text[next] == '+')
-                        ++next;
-
-                    exponentTrimEnd = next;
-                }
-
-                while (next != end && text[next++] == '0')
-                    exponentTrimEnd = next;
-
-                if (exponentTrimEnd == end)
-                    exponentTrimStart = c;
-
-                trimStart = c;
-                trimEnd = trimStart;
-            }
-        }
-
-        if ((trimStart != trimEnd && current == '.') || exponentTrimStart != exponentTrimEnd)
-        {
-            if (trimStart == trimEnd)
-                return text.substr (0, exponentTrimStart) + text.substr (exponentTrimEnd);
-
-            if (exponentTrimStart == exponentTrimEnd)
-                return text.substr (0, trimStart) + text.substr (trimEnd);
-
-            if (trimEnd == exponentTrimStart)
-                return text.substr (0, trimStart) + text.substr (exponentTrimEnd);
-
-            return text.substr (0, trimStart) + text.substr (trimEnd, exponentTrimStart - trimEnd) + text.substr (exponentTrimEnd);
-        }
-
-        return text;
-    }
-
     bool isXmlCharacter (juce::juce_wchar c)
     {
         return c == 0x9 || c == 0xa || c == 0xd
@@ -307,49 +225,6 @@ std::optional<double> StateXml::readNumber (const juce::String& text)
     return value;
 }
 
-juce::String StateXml::writeNumber (double value)
-{
-    // The same steps as JUCE's var::toString, with the text made by to_chars, which
-    // knows no locale.
-    const auto magnitude = std::abs (value);
-
-    if (magnitude >= 1.0e6 || magnitude <= 1.0e-5)
-        return reduceLength (printed (value, std::chars_format::scientific, 15));
-
-    // NaN comes this way too; converting it to int would be undefined.
-    if (! std::isnan (value) && (double) (int) value == value)
-        return printed (value, std::chars_format::fixed, 1);
-
-    const auto decimalPlaces = [magnitude]
-    {
-        if (magnitude < 1.0)
-        {
-            if (magnitude >= 1.0e-3)
-            {
-                if (magnitude >= 1.0e-1) return 16;
-                if (magnitude >= 1.0e-2) return 17;
-                return 18;
-            }
-
-            if (magnitude >= 1.0e-4) return 19;
-            return 20;
-        }
-
-        if (magnitude < 1.0e3)
-        {
-            if (magnitude < 1.0e1) return 15;
-            if (magnitude < 1.0e2) return 14;
-            return 13;
-        }
-
-        if (magnitude < 1.0e4) return 12;
-        if (magnitude < 1.0e5) return 11;
-        return 10;
-    }();
-
-    return reduceLength (printed (value, std::chars_format::fixed, decimalPlaces));
-}
-
 std::unique_ptr<juce::XmlElement> StateXml::createXml (const juce::ValueTree& tree)
 {
     if (! tree.isValid())
@@ -367,7 +242,7 @@ std::unique_ptr<juce::XmlElement> StateXml::createXml (const juce::ValueTree& tr
         if (const auto* data = value.getBinaryData())
             xml->setAttribute ("base64:" + name.toString(), data->toBase64Encoding());
         else if (value.isDouble())
-            xml->setAttribute (name, writeNumber ((double) value));
+            xml->setAttribute (name, NumberText::write ((double) value));
         else
             xml->setAttribute (name, value.toString());
     }

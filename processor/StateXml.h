@@ -30,13 +30,8 @@ public:
         such a number or the number is not finite. */
     static std::optional<double> readNumber (const juce::String& text);
 
-    /** A number as JUCE writes one in the C locale (as var::toString does), whatever
-        locale the host process has set: a host that sets one with a decimal comma would
-        otherwise have its numbers written as no number at all. */
-    static juce::String writeNumber (double value);
-
     /** The XML of a tree as ValueTree::createXml makes it, with its numbers written by
-        writeNumber; nothing for an invalid tree. */
+        NumberText::write; nothing for an invalid tree. */
     static std::unique_ptr<juce::XmlElement> createXml (const juce::ValueTree& tree);
 
     /** The text without the characters that XML 1.0 cannot carry at all (most control

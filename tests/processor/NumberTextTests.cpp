@@ -3,6 +3,7 @@
 
 #include "PresetFixtures.h"
 
+#include "processor/NumberText.h"
 #include "processor/StateXml.h"
 #include "support/CommaLocale.h"
 
@@ -106,7 +107,7 @@ TEST (NumberText, WritesWhatJuceWritesInTheClassicLocale)
 
     for (const auto v : values)
         for (const auto signedValue : { v, -v })
-            ASSERT_EQ (StateXml::writeNumber (signedValue), juce::var (signedValue).toString())
+            ASSERT_EQ (NumberText::write (signedValue), juce::var (signedValue).toString())
                 << std::setprecision (17) << signedValue;
 }
 
