@@ -214,20 +214,22 @@ juce::ValueTree OndrelPresets::stateLeftBy (juce::ValueTree tree) const
 
     // What the parameter state would add on its own, a value where the bound element
     // has none and an element for a parameter that none names, both with the default,
-    // is put in here, so the tree handed over is the one that will be written.
+    // is put in here, so the tree handed over is the one that will be written. It adds
+    // them as it does, behind the elements there are, in the order of the identifiers.
+    std::map<juce::String, juce::RangedAudioParameter*> byIdentifier;
+
     for (auto* p : state->processor.getParameters())
+        if (auto* parameter = dynamic_cast<juce::RangedAudioParameter*> (p))
+            byIdentifier[parameter->paramID] = parameter;
+
+    for (const auto& [identifier, parameter] : byIdentifier)
     {
-        auto* parameter = dynamic_cast<juce::RangedAudioParameter*> (p);
-
-        if (parameter == nullptr)
-            continue;
-
         auto bound = boundTo[parameter];
 
         if (! bound.isValid())
         {
             bound = juce::ValueTree ("PARAM");
-            bound.setProperty (idKey, parameter->paramID, nullptr);
+            bound.setProperty (idKey, identifier, nullptr);
             tree.appendChild (bound, nullptr);
         }
 

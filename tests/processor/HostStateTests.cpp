@@ -268,3 +268,52 @@ TEST_F (HostStateRestore, ALengthBeyondTheDataIsCutToTheData)
     EXPECT_EQ (valuesOf (processor), holyCrunch);
     EXPECT_EQ (processor.presetName.toString(), "Holy Crunch");
 }
+
+TEST_F (HostStateRestore, ParametersADocumentLacksAreWrittenBehindItsOwnInIdentifierOrder)
+{
+    // As the parameter state itself adds them, so that every project and preset saved
+    // after such a document has the bytes it always had.
+    struct Case
+    {
+        const char* what;
+        juce::String document;
+        juce::String written;
+    };
+
+    const Case cases[] = {
+        { "no parameter at all", "<Krelmox/>", "bits env mix range sRate" },
+        { "only sRate", "<Krelmox><PARAM id=\"sRate\" value=\"8000.0\"/></Krelmox>", "sRate bits env mix range" },
+        { "mix then bits", "<Krelmox><PARAM id=\"mix\" value=\"50.0\"/><PARAM id=\"bits\" value=\"8.0\"/></Krelmox>",
+          "mix bits env range sRate" },
+    };
+
+    const auto idsIn = [] (const std::unique_ptr<juce::XmlElement>& root)
+    {
+        juce::StringArray ids;
+
+        if (root != nullptr)
+            for (auto* child : root->getChildIterator())
+                ids.add (child->getStringAttribute ("id"));
+
+        return ids.joinIntoString (" ");
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        documents().deleteRecursively();
+
+        KrelmoxAudioProcessor restored;
+        restore (restored, blockOf (c.document));
+        EXPECT_EQ (idsIn (juce::parseXML (textOf (stateOf (restored)))), c.written) << "host state";
+
+        writeFile (userPresets(), "Partial.zorvanePreset", c.document);
+        KrelmoxAudioProcessor loaded;
+        loaded.loadPreset ("Partial", true);
+        EXPECT_EQ (idsIn (juce::parseXML (textOf (stateOf (loaded)))), c.written) << "host state after the preset";
+
+        const auto saved = userPresets().getChildFile ("Saved.zorvanePreset");
+        ASSERT_TRUE (loaded.savePresetToFile (saved));
+        EXPECT_EQ (idsIn (juce::parseXML (saved)), c.written) << "preset saved after the preset";
+    }
+}
