@@ -37,7 +37,7 @@ namespace
         return "'" + name + "'";
     }
 
-    juce::String whyNotSaved (PresetFiles::NameProblem problem)
+    juce::String whyNotSaved (PresetFiles::NameProblem problem, const juce::String& name)
     {
         switch (problem)
         {
@@ -47,6 +47,10 @@ namespace
             case PresetFiles::NameProblem::separator: return "A preset name cannot contain \"/\".";
            #endif
             case PresetFiles::NameProblem::dots:      return "A preset cannot be named \".\" or \"..\".";
+            case PresetFiles::NameProblem::empty:     return "A preset needs a name.";
+            case PresetFiles::NameProblem::mark:      return "A preset name cannot end in \"*\", which marks a changed or deleted preset.";
+            case PresetFiles::NameProblem::notXml:    return "The name holds a character that a project cannot store.";
+            case PresetFiles::NameProblem::folder:    return quoted (name) + " is already the name of a folder.";
             case PresetFiles::NameProblem::tooLong:   return "The name is too long for a file on this disk.";
             case PresetFiles::NameProblem::none:      break;
         }
@@ -167,6 +171,15 @@ void OndrelPresets::loadPreset (juce::String name, bool isUserPreset)
     // the old name, which is replaced here.
     lastLoadMillis = juce::Time::currentTimeMillis();
     parameterChangePending = false;
+    nameShownAsMark.reset();
+    presetName = name;
+}
+
+void OndrelPresets::restorePresetName (const juce::String& name)
+{
+    // A project keeps the name as it was shown, marks and all.
+    parameterChangePending = false;
+    nameShownAsMark = name.isEmpty() || PresetFiles::isMark (name) ? std::optional (name) : std::nullopt;
     presetName = name;
 }
 
@@ -301,7 +314,7 @@ bool OndrelPresets::savePresetToFile (const juce::File& chosen, juce::Component*
 
     if (const auto problem = presets.problemWith (name, file.getParentDirectory()); problem != PresetFiles::NameProblem::none)
     {
-        tell (parent, "Preset Not Saved", whyNotSaved (problem));
+        tell (parent, "Preset Not Saved", whyNotSaved (problem, name));
         return false;
     }
 
@@ -354,6 +367,7 @@ bool OndrelPresets::writePresetFile (const juce::File& file, const juce::String&
 
     populatePresets();
     parameterChangePending = false;
+    nameShownAsMark.reset();
     presetName = name;
     return true;
 }
@@ -374,7 +388,8 @@ void OndrelPresets::deletePreset (juce::Component* parent)
     const auto name = presetName.toString();
     const auto file = getUserPresetFile (name);
 
-    if (parent == nullptr || ! file.existsAsFile())
+    // A mark is no preset's name, even where a file of that name exists.
+    if (parent == nullptr || nameShownAsMark == name || ! file.existsAsFile())
         return;
 
     // The dialog may be answered after this object is gone (its processor destroyed), or
@@ -398,10 +413,15 @@ void OndrelPresets::deletePreset (juce::Component* parent)
 
         presets->populatePresets();
 
-        if (presets->presetName.toString() == name)
+        // Still the preset asked about, perhaps marked as changed meanwhile: a program
+        // change has put another one in its place.
+        const auto current = presets->presetName.toString();
+
+        if (current == name || (presets->nameShownAsMark == current && current == name + PresetFiles::modifiedMark))
         {
             presets->parameterChangePending = false;
-            presets->presetName = "*deleted*";
+            presets->nameShownAsMark = PresetFiles::deletedName;
+            presets->presetName = PresetFiles::deletedName;
         }
     });
 
@@ -529,8 +549,11 @@ void OndrelPresets::markPresetNameAsModified()
 {
     const auto name = presetName.toString();
 
-    if (! name.containsChar ('*'))
-        presetName = name + "*";
+    if (! name.contains (PresetFiles::modifiedMark))
+    {
+        nameShownAsMark = name + PresetFiles::modifiedMark;
+        presetName = *nameShownAsMark;
+    }
 }
 
 void OndrelPresets::showPresetNameInBox()

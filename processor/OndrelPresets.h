@@ -7,6 +7,7 @@
 
 #include <atomic>
 #include <memory>
+#include <optional>
 #include <set>
 
 /** The preset manager: factory presets from the resource table, user presets as XML
@@ -54,7 +55,8 @@ public:
 
     /** Asks over the parent whether to delete the current preset's file, directly in the
         user preset folder, and deletes it once confirmed. Does nothing when there is no
-        such file (a factory preset, a modified or deleted name). */
+        such file (a factory preset), or while the name shown is a mark of this plug-in's
+        (a modified or deleted preset), whatever files there are. */
     void deletePreset (juce::Component* parent);
 
     /** Rebuilds the combo box menu: the factory part, then the "User" submenu. */
@@ -90,6 +92,9 @@ protected:
         the others are clipped to their range. Returns whether the tree was taken. */
     bool replaceStateFrom (juce::ValueTree tree);
 
+    /** Shows the preset name that a host state kept, as it was shown when saved. */
+    void restorePresetName (const juce::String& name);
+
     /** Whether a tree read from outside is a parameter state at all. */
     bool isStateTree (const juce::ValueTree& tree) const;
 
@@ -121,6 +126,10 @@ private:
     std::set<juce::String> foldersInMenu;
 
     void markPresetNameAsModified();
+
+    // The name shown while it is one of this plug-in's marks (a changed or deleted preset,
+    // or none at all) rather than a preset's own name, even one that looks the same.
+    std::optional<juce::String> nameShownAsMark;
     void showPresetNameInBox();
     void rememberWhatTheBoxShows();
 

@@ -550,8 +550,7 @@ void KrelmoxAudioProcessor::setStateInformation (const void* data, int sizeInByt
     loadInitOnFirstPrepare = firstLoad;
 
     // After the replacement, whose parameter changes may have marked the old name.
-    parameterChangePending = false;
-    presetName = savedName;
+    restorePresetName (savedName);
 }
 
 //==============================================================================

@@ -1,5 +1,7 @@
 #include "PresetFiles.h"
 
+#include "StateXml.h"
+
 #include <cerrno>
 #include <climits>
 #include <filesystem>
@@ -149,6 +151,19 @@ PresetFiles::NameProblem PresetFiles::problemWith (const juce::String& name, con
 {
     if (const auto problem = problemOfPlace (name); problem != NameProblem::none)
         return problem;
+
+    if (name.isEmpty())
+        return NameProblem::empty;
+
+    if (isMark (name))
+        return NameProblem::mark;
+
+    // Checked by the very function that writes the name into a host state.
+    if (StateXml::withXmlCharactersOnly (name) != name)
+        return NameProblem::notXml;
+
+    if (fileFor (name, folder).isDirectory())
+        return NameProblem::folder;
 
    #if JUCE_WINDOWS
     const auto length = (size_t) (name + extension).toUTF16().length();

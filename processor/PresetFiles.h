@@ -21,11 +21,25 @@ public:
         none,
         separator,  // would name a file in another folder
         dots,       // "." or "..", which name folders
+        empty,
+        mark,       // ends as the name of a changed or deleted preset is shown
+        notXml,     // holds a character that a host state cannot carry
+        folder,     // a folder stands where its file would go
         tooLong     // longer than a file name may be on that disk
     };
 
-    /** Whether a preset of that name can be saved in the folder. */
+    /** Whether a preset of that name can be saved in the folder. Names that the plug-in
+        shows for something other than a saved preset are refused, so that the name shown
+        never stands for two things. */
     NameProblem problemWith (const juce::String& name, const juce::File& folder) const;
+
+    /** What a preset's name gains once its values change, and what is shown once it has
+        been deleted. */
+    static constexpr const char* modifiedMark = "*";
+    static constexpr const char* deletedName = "*deleted*";
+
+    /** Whether a name is one of the plug-in's marks: a changed preset's, or the deleted one. */
+    static bool isMark (const juce::String& name) { return name.endsWith (modifiedMark); }
 
     /** The file that a preset name stands for directly in the folder, or an empty File
         when the name could lead anywhere else. Names come from project files and hosts,

@@ -179,15 +179,34 @@ TEST_F (PresetDeletion, TheDialogDeletesTheFileItAskedAboutAndNamesOnlyThatPrese
     struct Case
     {
         const char* what;
-        std::function<void (KrelmoxAudioProcessor&)> loadMeanwhile;
+        std::function<void (TickCountingProcessor&)> loadMeanwhile;
         const char* nameAfter;
         int programAfter;
     };
 
+    // An edit only marks the same preset as changed.
+    const auto automate = [] (TickCountingProcessor& p)
+    {
+        endGracePeriod (p);
+        p.parameterChangePending = true;
+        ASSERT_TRUE (p.runUntilNextTick());
+        ASSERT_EQ (p.presetName.toString(), "Warm*");
+    };
+
     const Case cases[] = {
-        { "nothing", [] (KrelmoxAudioProcessor&) {}, "*deleted*", 0 },
-        { "a user preset", [] (KrelmoxAudioProcessor& p) { p.loadPreset ("Cold", true); }, "Cold", 0 },
-        { "a host's program change", [] (KrelmoxAudioProcessor& p) { p.setCurrentProgram (5); }, "Holy Crunch", 5 },
+        { "nothing", [] (TickCountingProcessor&) {}, "*deleted*", 0 },
+        { "nothing, but host automation", automate, "*deleted*", 0 },
+        { "a user preset", [] (TickCountingProcessor& p) { p.loadPreset ("Cold", true); }, "Cold", 0 },
+        { "a host's program change", [] (TickCountingProcessor& p) { p.setCurrentProgram (5); }, "Holy Crunch", 5 },
+        { "a host's program change, then automation",
+          [] (TickCountingProcessor& p)
+          {
+              p.setCurrentProgram (5);
+              endGracePeriod (p);
+              p.parameterChangePending = true;
+              ASSERT_TRUE (p.runUntilNextTick());
+          },
+          "Holy Crunch*", 0 },
     };
 
     for (const auto& c : cases)
@@ -197,7 +216,9 @@ TEST_F (PresetDeletion, TheDialogDeletesTheFileItAskedAboutAndNamesOnlyThatPrese
         const auto cold = writePreset (userPresets(), "Cold", warmValues);
         Deletion d;
 
-        auto* window = d.askToDelete ("Warm");
+        d.processor->loadPreset ("Warm", true);
+        d.processor->deletePreset (&d.parent);
+        auto* window = d.window();
         ASSERT_NE (window, nullptr);
         c.loadMeanwhile (*d.processor);
 
@@ -209,6 +230,100 @@ TEST_F (PresetDeletion, TheDialogDeletesTheFileItAskedAboutAndNamesOnlyThatPrese
         EXPECT_FALSE (d.menuLists ("Warm"));
         EXPECT_EQ (d.processor->presetName.toString(), c.nameAfter);
         EXPECT_EQ (d.processor->getCurrentProgram(), c.programAfter);
+    }
+}
+
+TEST_F (PresetDeletion, AMarkShownForNoPresetDeletesNothingWhateverFilesBearItsName)
+{
+    // Older saves could give a preset such a name; the mark is the plug-in's all the same.
+    struct Case
+    {
+        const char* what;
+        std::function<void (Deletion&)> show;
+        const char* shown;
+    };
+
+    const auto restore = [] (const char* attributes)
+    {
+        return [attributes] (Deletion& d)
+        {
+            const auto block = blockOf ("<Krelmox " + juce::String (attributes) + "/>");
+            d.processor->setStateInformation (block.getData(), (int) block.getSize());
+        };
+    };
+
+    const Case cases[] = {
+        { "an edit",
+          [] (Deletion& d)
+          {
+              d.processor->loadPreset ("Warm", true);
+              endGracePeriod (*d.processor);
+              d.processor->apvts.getParameter ("mix")->setValueNotifyingHost (0.1f);
+          },
+          "Warm*" },
+        { "host automation",
+          [] (Deletion& d)
+          {
+              d.processor->loadPreset ("Warm", true);
+              endGracePeriod (*d.processor);
+              d.processor->parameterChangePending = true;
+              ASSERT_TRUE (d.processor->runUntilNextTick());
+          },
+          "Warm*" },
+        { "another preset deleted",
+          [] (Deletion& d)
+          {
+              d.processor->loadPreset ("Cold", true);
+              d.processor->deletePreset (&d.parent);
+              ASSERT_TRUE (d.answer (true));
+          },
+          "*deleted*" },
+        { "a project saved with a changed preset", restore ("Preset=\"Warm*\" FirstLoad=\"0\""), "Warm*" },
+        { "a project saved after a delete", restore ("Preset=\"*deleted*\" FirstLoad=\"0\""), "*deleted*" },
+        { "a state without a name", restore ("FirstLoad=\"0\""), "" },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        documents().deleteRecursively();
+        juce::Array<juce::File> marked;
+
+        for (const auto* name : { "Warm*", "*deleted*", "" })
+            marked.add (writePreset (userPresets(), name, warmValues));
+
+        writePreset (userPresets(), "Warm", warmValues);
+        writePreset (userPresets(), "Cold", warmValues);
+
+        Deletion d;
+        c.show (d);
+        ASSERT_EQ (d.processor->presetName.toString(), c.shown);
+
+        d.processor->deletePreset (&d.parent);
+        ASSERT_TRUE (MessagePump::deliverPosted());
+        EXPECT_EQ (d.parent.getNumChildComponents(), 0);
+
+        for (const auto& file : marked)
+            EXPECT_TRUE (file.existsAsFile()) << file.getFileName();
+    }
+
+    // Such a preset loaded is the preset shown, and deletes as any other.
+    for (const auto* name : { "Warm*", "*deleted*", "" })
+    {
+        SCOPED_TRACE (std::string ("loaded: \"") + name + "\"");
+        documents().deleteRecursively();
+        const auto file = writePreset (userPresets(), name, warmValues);
+        const auto warm = writePreset (userPresets(), "Warm", warmValues);
+
+        Deletion d;
+        d.processor->loadPreset (name, true);
+        d.processor->deletePreset (&d.parent);
+        ASSERT_TRUE (d.shows ("Delete Preset", "Are you sure you want to delete '" + juce::String (name) + "'?", "Cancel", "Delete"));
+        ASSERT_TRUE (d.answer (true));
+
+        EXPECT_FALSE (file.exists());
+        EXPECT_TRUE (warm.existsAsFile());
+        EXPECT_EQ (d.processor->presetName.toString(), "*deleted*");
     }
 }
 

@@ -71,6 +71,9 @@ TEST_F (PresetFileNames, EveryNameASaveKeepsIsListedLoadsAndDeletesAndOthersAreR
 
     const juce::String dots ("A preset cannot be named \".\" or \"..\".");
     const juce::String tooLong ("The name is too long for a file on this disk.");
+    const juce::String empty ("A preset needs a name.");
+    const juce::String mark ("A preset name cannot end in \"*\", which marks a changed or deleted preset.");
+    const juce::String notXml ("The name holds a character that a project cannot store.");
 
     struct Case
     {
@@ -104,6 +107,16 @@ TEST_F (PresetFileNames, EveryNameASaveKeepsIsListedLoadsAndDeletesAndOthersAreR
         { "..", {}, dots },
         { "..zorvanePreset", {}, dots },
         { "...zorvanePreset", {}, dots },
+        { "A*B", "A*B", {} },
+        { "Two\tWords\r\n", "Two\tWords\r\n", {} },
+        { ".zorvanePreset", {}, empty },
+        { "Warm*", {}, mark },
+        { "Warm*.zorvanePreset", {}, mark },
+        { "*deleted*", {}, mark },
+        { "Bell\x07", {}, notXml },
+        { "Escape\x1b.zorvanePreset", {}, notXml },
+        { juce::CharPointer_UTF8 ("Not\xef\xbf\xbe"), {}, notXml },
+        { juce::CharPointer_UTF8 ("Not\xef\xbf\xbf"), {}, notXml },
     };
 
     for (const auto& c : cases)
@@ -139,6 +152,13 @@ TEST_F (PresetFileNames, EveryNameASaveKeepsIsListedLoadsAndDeletesAndOthersAreR
         EXPECT_EQ (p.processor->presetName.toString(), c.kept);
         EXPECT_GT (p.menuIdOf (c.kept), 11);
 
+        // A project keeps the name as it stands.
+        juce::MemoryBlock project;
+        p.processor->getStateInformation (project);
+        KrelmoxAudioProcessor reopened;
+        reopened.setStateInformation (project.getData(), (int) project.getSize());
+        EXPECT_EQ (reopened.presetName.toString(), c.kept);
+
         p.processor->loadPreset ("Init", false);
         p.processor->loadPreset (c.kept, true);
         EXPECT_EQ (valuesOf (*p.processor), oddValues);
@@ -151,6 +171,39 @@ TEST_F (PresetFileNames, EveryNameASaveKeepsIsListedLoadsAndDeletesAndOthersAreR
     }
 
     previousWorkingFolder.setAsCurrentWorkingDirectory();
+}
+
+TEST_F (PresetFileNames, FilesOfNamesASaveNowRefusesStillListAndLoadWhileThoseNoSaveCouldWriteStayOut)
+{
+    struct Case
+    {
+        juce::String fileName;
+        juce::String name;   // the name it is listed and loaded by
+        bool listed;
+    };
+
+    const Case cases[] = {
+        { "Warm*.zorvanePreset", "Warm*", true },
+        { "*deleted*.zorvanePreset", "*deleted*", true },
+        { ".zorvanePreset", "", true },
+        { "Bell\x07.zorvanePreset", "Bell\x07", true },
+        { "..zorvanePreset", ".", false },
+        { "...zorvanePreset", "..", false },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE ("file \"" + c.fileName.toStdString() + "\"");
+        documents().deleteRecursively();
+        writeFile (userPresets(), c.fileName, presetText (oddValues));
+
+        PresetsOnScreen p;
+        EXPECT_EQ (p.menuIdOf (c.name), c.listed ? 12 : 0);
+        EXPECT_EQ (p.box->getNumItems(), c.listed ? 12 : 11);
+
+        p.processor->loadPreset (c.name, true);
+        EXPECT_EQ (valuesOf (*p.processor) == oddValues, c.listed);
+    }
 }
 
 TEST_F (PresetFileNames, OnlyTheExactExtensionMakesAPreset)

@@ -188,13 +188,18 @@ TEST_F (PresetSave, ASaveThatCannotBeWrittenSaysSoAndChangesNothing)
         const char* what;
         juce::String chosen;   // below the user preset folder
         juce::String preset;
+        juce::String message;
     };
 
-    // Made another way than by permissions, which root passes.
+    const juce::String folder ("'Warm' is already the name of a folder."), unwritable ("'Kick' could not be written to its file.");
+
+    // Made another way than by permissions, which root passes. A folder in the preset's
+    // place is refused at once, without offering to replace it.
     const Case cases[] = {
-        { "a preset name that is a folder", "Warm.zorvanePreset", "Warm" },
-        { "a folder that cannot be made, a file standing in its place", "Drums/Kick.zorvanePreset", "Kick" },
-        { "the same, typed without the extension", "Drums/Kick", "Kick" },
+        { "a preset name that is a folder", "Warm.zorvanePreset", "Warm", folder },
+        { "the same, typed without the extension", "Warm", "Warm", folder },
+        { "a folder that cannot be made, a file standing in its place", "Drums/Kick.zorvanePreset", "Kick", unwritable },
+        { "the same, typed without the extension", "Drums/Kick", "Kick", unwritable },
     };
 
     for (const auto& c : cases)
@@ -212,7 +217,7 @@ TEST_F (PresetSave, ASaveThatCannotBeWrittenSaysSoAndChangesNothing)
 
         EXPECT_FALSE (p.processor->savePresetToFile (userPresets().getChildFile (c.chosen), &p.parent));
 
-        EXPECT_TRUE (p.shows ("Preset Not Saved", "'" + c.preset + "' could not be written to its file.", {}, "OK"));
+        EXPECT_TRUE (p.shows ("Preset Not Saved", c.message, {}, "OK"));
         EXPECT_EQ (snapshotOf (documents()), before);
         EXPECT_EQ (p.processor->presetName.toString(), "Cold");
         EXPECT_TRUE (p.processor->parameterChangePending.load());
@@ -337,13 +342,15 @@ TEST_F (PresetSave, ANameTypedWithoutTheExtensionGetsItAndReplacesAPresetOnlyOnc
     {
         const char* answer;
         std::optional<bool> ok;   // nothing: no window over which to ask
+        bool diskFull;
         bool replaces;
     };
 
     const Case cases[] = {
-        { "Replace", true, true },
-        { "Cancel", false, false },
-        { "nobody to ask", std::nullopt, false },
+        { "Replace", true, false, true },
+        { "Replace, on a full disk", true, true, false },
+        { "Cancel", false, false, false },
+        { "nobody to ask", std::nullopt, false, false },
     };
 
     for (const auto& c : cases)
@@ -366,6 +373,14 @@ TEST_F (PresetSave, ANameTypedWithoutTheExtensionGetsItAndReplacesAPresetOnlyOnc
             EXPECT_TRUE (p.shows ("Replace Preset", "'Plain' already exists. Do you want to replace it?", "Cancel", "Replace"));
             EXPECT_EQ (file.loadFileAsString(), oldText);
             EXPECT_EQ (p.processor->presetName.toString(), "Cyber Hop*");
+
+            if (c.diskFull)
+            {
+                // The write after the answer still says over the parent that it failed.
+                const FileSizeLimit limit (0);
+                PresetBarDialogs::buttonsOf (*p.window()).ok->triggerClick();
+                ASSERT_TRUE (MessagePump::runUntil ([&] { return p.shows ("Preset Not Saved", "'Plain' could not be written to its file.", {}, "OK"); }));
+            }
 
             ASSERT_TRUE (p.answer (*c.ok));
         }
