@@ -71,6 +71,34 @@ namespace
         window->setBoundsRelative (0.0f, 0.0f, 1.0f, 1.0f);
         window->enterModalState (true, callback, true);
     }
+
+    /** Closes a save dialog that is a window of its own once the editor that opened it
+        closes, as one inside the editor would have gone with it. */
+    class ChooserCloser : public juce::ComponentListener
+    {
+    public:
+        ChooserCloser (juce::Component& editorToWatch, std::unique_ptr<juce::FileChooser>& chooserToClose)
+            : editor (&editorToWatch), chooser (chooserToClose)
+        {
+            editor->addComponentListener (this);
+        }
+
+        ~ChooserCloser() override
+        {
+            if (editor != nullptr)
+                editor->removeComponentListener (this);
+        }
+
+        void componentBeingDeleted (juce::Component& component) override
+        {
+            component.removeComponentListener (this);
+            chooser.reset();
+        }
+
+    private:
+        juce::Component::SafePointer<juce::Component> editor;
+        std::unique_ptr<juce::FileChooser>& chooser;
+    };
 }
 
 OndrelPresets::~OndrelPresets()
@@ -78,6 +106,7 @@ OndrelPresets::~OndrelPresets()
     stopTimer();
     presetName.removeListener (this);
     chooser.reset();
+    chooserCloser.reset();
     presetBox.reset();
 }
 
@@ -274,12 +303,18 @@ bool OndrelPresets::replaceStateFrom (juce::ValueTree tree)
 //==============================================================================
 void OndrelPresets::savePreset (juce::Component& parent)
 {
+    // Without a native dialog JUCE shows its own browser, inside the parent it is given.
+    // In a plug-in window that browser is cut off, and on Linux the host takes the
+    // keyboard back from its text box at every click, so there it opens on the desktop.
+    const auto isNative = juce::FileChooser::isPlatformDialogAvailable();
+
     chooser = std::make_unique<juce::FileChooser> ("Save as",
                                                    getUserPresetFolder(),
                                                    "*" + presetExtension,
                                                    true,
                                                    false,
-                                                   &parent);
+                                                   isNative ? &parent : nullptr);
+    chooserCloser = isNative ? nullptr : std::make_unique<ChooserCloser> (parent, chooser);
 
     const auto flags = juce::FileBrowserComponent::saveMode
                      | juce::FileBrowserComponent::canSelectFiles

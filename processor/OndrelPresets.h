@@ -115,6 +115,9 @@ private:
     /** Shows a message with one OK button over the parent, if there still is one. */
     static void tell (juce::Component* parent, const juce::String& title, const juce::String& message);
 
+    // Closes a save dialog outside the editor when the editor closes.
+    std::unique_ptr<juce::ComponentListener> chooserCloser;
+
     bool isMessageThread() const;
     void rememberMessageThread();
 

@@ -525,21 +525,93 @@ TEST_F (PresetBar, RandomDrawsFourParametersAndMarksTheName)
 
 //==============================================================================
 // Saving: without a desktop file dialog on this system, the toolkit shows its own chooser
-// inside the editor, which a test can fill in and confirm.
+// as a window of its own, which a test can fill in and confirm.
 
 namespace
 {
-    juce::FileChooserDialogBox* saveDialog (juce::Component& editor)
+    /** The toolkit's save dialog where it is open on the desktop. */
+    juce::FileChooserDialogBox* saveDialogOnDesktop()
+    {
+        auto& desktop = juce::Desktop::getInstance();
+
+        for (int i = 0; i < desktop.getNumComponents(); ++i)
+            if (auto* dialog = dynamic_cast<juce::FileChooserDialogBox*> (desktop.getComponent (i)))
+                return dialog;
+
+        return nullptr;
+    }
+
+    juce::FileChooserDialogBox* saveDialog()
     {
         juce::FileChooserDialogBox* found = nullptr;
-        MessagePump::runUntil ([&] { return (found = findDescendant<juce::FileChooserDialogBox> (editor)) != nullptr; });
+        MessagePump::runUntil ([&] { return (found = saveDialogOnDesktop()) != nullptr; });
         return found;
+    }
+
+    bool saveDialogGone()
+    {
+        return MessagePump::runUntil ([] { return saveDialogOnDesktop() == nullptr; });
     }
 
     juce::TextButton* dialogButton (juce::Component& dialog, const juce::String& text)
     {
         return findDescendant<juce::TextButton> (dialog, [&] (juce::TextButton& b) { return b.getButtonText() == text; });
     }
+}
+
+TEST_F (PresetBar, WithoutANativeDialogSaveOpensTheBrowserOnTheDesktopWithEveryControlInIt)
+{
+    if (juce::FileChooser::isPlatformDialogAvailable())
+        GTEST_SKIP() << "a desktop file dialog would open outside the test's reach";
+
+    // At the size the window opens with, which a browser inside it did not fit.
+    Bar bar;
+    bar.showOnScreen();
+    ASSERT_EQ (bar.editor->getWidth(), 555);
+
+    bar.click ("Save");
+    auto* dialog = saveDialog();
+    ASSERT_NE (dialog, nullptr);
+    EXPECT_TRUE (dialog->isOnDesktop());
+    EXPECT_EQ (dialog->getParentComponent(), nullptr);
+    EXPECT_EQ (findDescendant<juce::FileBrowserComponent> (*bar.editor), nullptr);
+    EXPECT_TRUE (dialog->isCurrentlyModal());
+
+    const auto& displays = juce::Desktop::getInstance().getDisplays();
+    const auto* display = displays.getDisplayForRect (dialog->getScreenBounds());
+    ASSERT_NE (display, nullptr);
+    EXPECT_TRUE (display->userArea.contains (dialog->getScreenBounds())) << dialog->getScreenBounds().toString();
+
+    // Every control, down to the file name's label and the Save button, lies inside it;
+    // only the rows of the file list scroll within their own view.
+    int controls = 0;
+    std::function<void (juce::Component&)> expectInside = [&] (juce::Component& parent)
+    {
+        for (auto* child : parent.getChildren())
+        {
+            if (! child->isVisible() || dynamic_cast<juce::Viewport*> (child) != nullptr)
+                continue;
+
+            if (dynamic_cast<juce::Button*> (child) != nullptr || dynamic_cast<juce::Label*> (child) != nullptr
+                || dynamic_cast<juce::TextEditor*> (child) != nullptr || dynamic_cast<juce::ComboBox*> (child) != nullptr)
+            {
+                ++controls;
+                const auto area = dialog->getLocalArea (child, child->getLocalBounds());
+                EXPECT_TRUE (dialog->getLocalBounds().contains (area)) << child->getName() << " at " << area.toString();
+            }
+
+            expectInside (*child);
+        }
+    };
+
+    expectInside (*dialog);
+    EXPECT_GE (controls, 6);
+    EXPECT_NE (dialogButton (*dialog, "Save"), nullptr);
+    EXPECT_NE (dialogButton (*dialog, "Cancel"), nullptr);
+    EXPECT_TRUE (writeSnapshot (render (*dialog), "PresetBar-SaveDialog"));
+
+    dialogButton (*dialog, "Cancel")->triggerClick();
+    EXPECT_TRUE (saveDialogGone());
 }
 
 TEST_F (PresetBar, SaveWritesTheChosenFileListsItAndTakesItsName)
@@ -552,7 +624,7 @@ TEST_F (PresetBar, SaveWritesTheChosenFileListsItAndTakesItsName)
     setOddValues (bar.processor);
 
     bar.click ("Save");
-    auto* dialog = saveDialog (*bar.editor);
+    auto* dialog = saveDialog();
     ASSERT_NE (dialog, nullptr);
     EXPECT_EQ (dialog->getName(), "Save as");
 
@@ -570,7 +642,7 @@ TEST_F (PresetBar, SaveWritesTheChosenFileListsItAndTakesItsName)
     ASSERT_TRUE (MessagePump::runUntil ([&] { return bar.processor.presetName.toString() == "Dusty"; }));
     EXPECT_TRUE (file.existsAsFile());
     EXPECT_TRUE (MessagePump::runUntil ([&] { return bar.box().getText() == "Dusty" && bar.box().getSelectedId() == 12; }));
-    EXPECT_EQ (findDescendant<juce::FileChooserDialogBox> (*bar.editor), nullptr);
+    EXPECT_TRUE (saveDialogGone());
 
     // What was written loads back.
     bar.processor.loadPreset ("Init", false);
@@ -587,27 +659,29 @@ TEST_F (PresetBar, ACancelledOrAbandonedSaveChangesNothing)
     bar.showOnScreen();
 
     bar.click ("Save");
-    auto* dialog = saveDialog (*bar.editor);
+    auto* dialog = saveDialog();
     ASSERT_NE (dialog, nullptr);
     findDescendant<juce::FileBrowserComponent> (*dialog)->setFileName ("Never.zorvanePreset");
     dialogButton (*dialog, "Cancel")->triggerClick();
-    ASSERT_TRUE (MessagePump::runUntil ([&] { return findDescendant<juce::FileChooserDialogBox> (*bar.editor) == nullptr; }));
+    ASSERT_TRUE (saveDialogGone());
     ASSERT_TRUE (MessagePump::deliverPosted());
 
     EXPECT_EQ (bar.processor.presetName.toString(), "Init");
     EXPECT_FALSE (userPresets().getChildFile ("Never.zorvanePreset").exists());
 
-    // Closing the window with the dialog open abandons the save; a later one works.
+    // Closing the window with the dialog open closes the dialog and abandons the save;
+    // a later one works.
     bar.click ("Save");
-    ASSERT_NE (saveDialog (*bar.editor), nullptr);
+    ASSERT_NE (saveDialog(), nullptr);
     closeEditor (bar.processor, bar.editor);
+    EXPECT_TRUE (saveDialogGone());
     ASSERT_TRUE (MessagePump::deliverPosted());
     EXPECT_EQ (bar.processor.presetName.toString(), "Init");
 
     bar.editor = openEditor (bar.processor);
     bar.showOnScreen();
     bar.click ("Save");
-    dialog = saveDialog (*bar.editor);
+    dialog = saveDialog();
     ASSERT_NE (dialog, nullptr);
     findDescendant<juce::FileBrowserComponent> (*dialog)->setFileName ("Later.zorvanePreset");
     dialogButton (*dialog, "Save")->triggerClick();
@@ -627,11 +701,11 @@ TEST_F (PresetBar, ANameTypedWithoutTheExtensionIsSavedWithItAndAFailedSaveSaysS
     const auto saveAs = [&] (const juce::String& typed)
     {
         bar.click ("Save");
-        auto* dialog = saveDialog (*bar.editor);
+        auto* dialog = saveDialog();
         ASSERT_NE (dialog, nullptr);
         findDescendant<juce::FileBrowserComponent> (*dialog)->setFileName (typed);
         dialogButton (*dialog, "Save")->triggerClick();
-        ASSERT_TRUE (MessagePump::runUntil ([&] { return findDescendant<juce::FileChooserDialogBox> (*bar.editor) == nullptr; }));
+        ASSERT_TRUE (saveDialogGone());
     };
 
     saveAs ("Dusty");
