@@ -448,8 +448,8 @@ void OndrelPresets::deletePreset (juce::Component* parent)
 
         presets->populatePresets();
 
-        // Still the preset asked about, perhaps marked as changed meanwhile: a program
-        // change has put another one in its place.
+        // Only while the name is the one asked about, or that name as this plug-in has
+        // marked it since: any other came with a load, a save or a project meanwhile.
         const auto current = presets->presetName.toString();
 
         if (current == name || (presets->nameShownAsMark == current && current == name + PresetFiles::modifiedMark))
