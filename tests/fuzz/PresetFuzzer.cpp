@@ -11,11 +11,14 @@ namespace
     Session* run = nullptr;
 
     /** A name reaches the plug-in as text, which is always valid UTF-8; bytes that are not
-        are read one character each, so the file's raw name and the requested one differ. */
+        are read one character each, so the file's raw name and the requested one differ.
+        JUCE's own check passes a zero byte and overlong forms, which JUCE then keeps as
+        they are but reads as other characters: a text that no outside input can give. */
     juce::String nameFrom (const std::string& bytes)
     {
         if (juce::CharPointer_UTF8::isValidString (bytes.data(), (int) bytes.size()))
-            return juce::String::fromUTF8 (bytes.data(), (int) bytes.size());
+            if (const auto name = juce::String::fromUTF8 (bytes.data(), (int) bytes.size()); name.getNumBytesAsUTF8() == bytes.size())
+                return name;
 
         juce::String name;
 
