@@ -471,6 +471,9 @@ bool KrelmoxAudioProcessor::isMidiEffect() const { return false; }
 
 juce::AudioProcessorEditor* KrelmoxAudioProcessor::createEditor()
 {
+    if (! xErrorFilter.has_value())
+        xErrorFilter.emplace();
+
     return new KrelmoxAudioProcessorEditor (*this, apvts);
 }
 

@@ -3,6 +3,7 @@
 #include "dsp/Bitcrush.h"
 #include "dsp/Decimation.h"
 #include "dsp/Mix.h"
+#include "editor/XErrorFilter.h"
 #include "processor/OndrelPresets.h"
 #include "processor/RandomiseParameters.h"
 
@@ -11,6 +12,7 @@
 
 #include <atomic>
 #include <memory>
+#include <optional>
 #include <vector>
 
 /** The host-facing processor of Zorvane: buses, parameters, the values published
@@ -124,6 +126,10 @@ private:
 
     void openSettings();
     juce::PopupMenu createFactoryMenu();
+
+    // From the first editor on, X errors of the plug-in's windows stay the plug-in's, until
+    // the instance is gone: a window's last requests come after its editor has gone.
+    std::optional<juce::SharedResourcePointer<XErrorFilter>> xErrorFilter;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (KrelmoxAudioProcessor)
 };

@@ -8,9 +8,12 @@
 
 namespace
 {
-    /** A plug-in build of JUCE leaves X error handling to the host. Like a host, ignore the
-        errors of a bare X server without a window manager, which lacks atoms such as
-        WM_PROTOCOLS that JUCE sets on a new window. */
+    /** A bare X server without a window manager lacks atoms such as WM_PROTOCOLS that
+        JUCE sets on a new window, and JUCE leaves X errors to whoever installs a handler
+        outside stand-alone applications. The tests put windows on the screen without a
+        plug-in instance (dialogs, a host's own windows), whose errors X's default handler
+        would end the process on; the plug-in keeps its own, which tests/support/XErrors
+        checks with a handler that stands for a GTK host's. */
     void ignoreXErrors()
     {
         using Handler = int (*) (void*, void*);
