@@ -584,7 +584,7 @@ void OndrelPresets::markPresetNameAsModified()
 {
     const auto name = presetName.toString();
 
-    if (! name.contains (PresetFiles::modifiedMark))
+    if (! PresetFiles::isMark (name))
     {
         nameShownAsMark = name + PresetFiles::modifiedMark;
         presetName = *nameShownAsMark;

@@ -197,6 +197,8 @@ TEST_F (PresetDeletion, TheDialogDeletesTheFileItAskedAboutAndNamesOnlyThatPrese
         { "nothing", [] (TickCountingProcessor&) {}, "*deleted*", 0 },
         { "nothing, but host automation", automate, "*deleted*", 0 },
         { "a user preset", [] (TickCountingProcessor& p) { p.loadPreset ("Cold", true); }, "Cold", 0 },
+        { "a user preset named as the asked one with a mark",
+          [] (TickCountingProcessor& p) { p.loadPreset ("Warm*", true); }, "Warm*", 0 },
         { "a host's program change", [] (TickCountingProcessor& p) { p.setCurrentProgram (5); }, "Holy Crunch", 5 },
         { "a host's program change, then automation",
           [] (TickCountingProcessor& p)
@@ -214,6 +216,7 @@ TEST_F (PresetDeletion, TheDialogDeletesTheFileItAskedAboutAndNamesOnlyThatPrese
         SCOPED_TRACE (std::string ("loaded meanwhile: ") + c.what);
         const auto warm = writePreset (userPresets(), "Warm", warmValues);
         const auto cold = writePreset (userPresets(), "Cold", warmValues);
+        const auto warmMarked = writePreset (userPresets(), "Warm*", warmValues);
         Deletion d;
 
         d.processor->loadPreset ("Warm", true);
@@ -227,6 +230,7 @@ TEST_F (PresetDeletion, TheDialogDeletesTheFileItAskedAboutAndNamesOnlyThatPrese
 
         EXPECT_FALSE (warm.existsAsFile());
         EXPECT_TRUE (cold.existsAsFile());
+        EXPECT_TRUE (warmMarked.existsAsFile());
         EXPECT_FALSE (d.menuLists ("Warm"));
         EXPECT_EQ (d.processor->presetName.toString(), c.nameAfter);
         EXPECT_EQ (d.processor->getCurrentProgram(), c.programAfter);
@@ -307,15 +311,32 @@ TEST_F (PresetDeletion, AMarkShownForNoPresetDeletesNothingWhateverFilesBearItsN
             EXPECT_TRUE (file.existsAsFile()) << file.getFileName();
     }
 
-    // Such a preset loaded is the preset shown, and deletes as any other.
-    for (const auto* name : { "Warm*", "*deleted*", "" })
+    // Such a preset loaded is the preset shown, and deletes as any other, also after the
+    // plug-in showed the same text as its mark.
+    struct Loaded
     {
-        SCOPED_TRACE (std::string ("loaded: \"") + name + "\"");
+        const char* name;
+        const char* after;
+        std::function<void (Deletion&)> before;
+    };
+
+    const auto nothing = [] (Deletion&) {};
+    const Loaded loads[] = {
+        { "Warm*", "nothing", nothing },
+        { "*deleted*", "nothing", nothing },
+        { "", "nothing", nothing },
+        { "Warm*", cases[0].what, cases[0].show },
+    };
+
+    for (const auto& [name, after, before] : loads)
+    {
+        SCOPED_TRACE (std::string ("loaded: \"") + name + "\" after " + after);
         documents().deleteRecursively();
         const auto file = writePreset (userPresets(), name, warmValues);
         const auto warm = writePreset (userPresets(), "Warm", warmValues);
 
         Deletion d;
+        before (d);
         d.processor->loadPreset (name, true);
         d.processor->deletePreset (&d.parent);
         ASSERT_TRUE (d.shows ("Delete Preset", "Are you sure you want to delete '" + juce::String (name) + "'?", "Cancel", "Delete"));

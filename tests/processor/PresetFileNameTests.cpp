@@ -163,6 +163,11 @@ TEST_F (PresetFileNames, EveryNameASaveKeepsIsListedLoadsAndDeletesAndOthersAreR
         p.processor->loadPreset (c.kept, true);
         EXPECT_EQ (valuesOf (*p.processor), oddValues);
 
+        // An edit marks it, whatever stars the name holds.
+        endGracePeriod (*p.processor);
+        p.processor->apvts.getParameter ("mix")->setValueNotifyingHost (0.1f);
+        EXPECT_EQ (p.processor->presetName.toString(), c.kept + "*");
+
         ASSERT_NE (p.askToDelete (c.kept), nullptr);
         ASSERT_TRUE (p.answer (true));
         EXPECT_FALSE (file.exists());

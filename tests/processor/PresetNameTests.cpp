@@ -85,16 +85,26 @@ TEST_F (PresetNameMark, EditOnTheMessageThreadMarksAtOnceAndOnlyOnce)
     EXPECT_EQ (nameOf (processor), "Holy Crunch*");
 }
 
-TEST_F (PresetNameMark, NamesWithAStarNeverGainAnother)
+TEST_F (PresetNameMark, ANameGainsTheMarkUnlessItEndsInOne)
 {
+    // A star elsewhere is part of a preset's name, which a save keeps.
+    const std::pair<const char*, const char*> cases[] = {
+        { "*deleted*", "*deleted*" },
+        { "Warm*", "Warm*" },
+        { "Star*Dust", "Star*Dust*" },
+        { "*Lead", "*Lead*" },
+        { "A*B", "A*B*" },
+    };
+
     KrelmoxAudioProcessor processor;
     endGracePeriod (processor);
 
-    for (const auto* name : { "*deleted*", "Star*Dust", "Warm*" })
+    for (const auto& [name, marked] : cases)
     {
+        SCOPED_TRACE (name);
         processor.presetName = name;
         nudge (processor);
-        EXPECT_EQ (nameOf (processor), name);
+        EXPECT_EQ (nameOf (processor), marked);
     }
 }
 
