@@ -1,5 +1,5 @@
-# Sourced by install.sh, test.sh and fuzz.sh: installs the Debian packages that the
-# build and the tests need, when any of them is missing.
+# Sourced by install.sh, test.sh, fuzz.sh and check-windows.sh: installs the Debian
+# packages that the build and the tests need, when any of them is missing.
 
 ZORVANE_PACKAGES=(
     build-essential cmake pkg-config ccache
@@ -13,6 +13,10 @@ ZORVANE_PACKAGES=(
 # The checked build (scripts/test-checked.sh) and the fuzz pass (scripts/fuzz.sh) are made
 # with Clang, whose sanitizer and fuzzer runtimes come in a package of their own.
 ZORVANE_CLANG_PACKAGES=(clang libclang-rt-14-dev)
+
+# scripts/check-windows.sh compiles the plug-in for Windows with Debian's MinGW-w64
+# cross compiler; nothing else needs it.
+ZORVANE_WINDOWS_CHECK_PACKAGES=(gcc-mingw-w64-x86-64-posix g++-mingw-w64-x86-64-posix ninja-build)
 
 zorvane_install_packages()
 {
