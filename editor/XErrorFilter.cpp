@@ -21,6 +21,10 @@ namespace
     // JUCE has let go of its table of X's functions.
     XErrorHandler (*setErrorHandler) (XErrorHandler) = nullptr;
 
+    // Whether X may still call the filter: a handler installed after it, which may pass
+    // errors on to it, keeps it there after its last instance.
+    bool inChain = false;
+
     int filter (::Display* display, XErrorEvent* event)
     {
         if (display == ownConnection.load())
@@ -40,22 +44,28 @@ XErrorFilter::XErrorFilter()
     if (! windowSystem->isX11Available() || windowSystem->getDisplay() == nullptr)
         return;
 
-    setErrorHandler = juce::X11Symbols::getInstance()->xSetErrorHandler;
     ownConnection = windowSystem->getDisplay();
+
+    // Still beneath a handler that passes errors on to it, the filter stays there: above
+    // it, it would pass them back without end.
+    if (inChain)
+        return;
+
+    setErrorHandler = juce::X11Symbols::getInstance()->xSetErrorHandler;
     handlerBefore = setErrorHandler (filter);
+    inChain = true;
 }
 
 XErrorFilter::~XErrorFilter()
 {
-    if (setErrorHandler == nullptr)
+    if (! inChain)
         return;
 
-    // A handler installed after this one may pass errors on to it; it stays, and so does
-    // this one beneath it.
+    // One installed since stays, and so does this one beneath it.
     if (const auto current = setErrorHandler (handlerBefore); current != filter)
         setErrorHandler (current);
-
-    setErrorHandler = nullptr;
+    else
+        inChain = false;
 }
 
 #else

@@ -11,7 +11,8 @@
 
     Share one installation through juce::SharedResourcePointer, and create and destroy it on
     the message thread (or with the message manager locked). It removes itself only while
-    it is still the current handler: one installed after it stays.
+    it is still the current handler: one installed after it stays, and so does the filter
+    beneath it, which a new installation then leaves where it is.
 
     Does nothing outside Linux and BSD, and where JUCE has no X connection.
 */

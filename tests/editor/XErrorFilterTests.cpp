@@ -2,6 +2,7 @@
 // host ends the process; errors on the host's own connection still do.
 
 #include "EditorTestKit.h"
+#include "support/Watchdog.h"
 #include "support/XErrors.h"
 
 #include <gtest/gtest.h>
@@ -85,13 +86,29 @@ TEST (XErrorFilter, WhileAnInstanceHasHadAnEditorOnlyTheHostsOwnErrorsReachItsHa
     EXPECT_TRUE (isQueryOfDestroyedWindow (host.errors().back(), XErrors::juceConnection()));
 }
 
-TEST (XErrorFilter, AHandlerInstalledOverThePluginsStaysWhenTheLastInstanceGoes)
+TEST (XErrorFilter, AHandlerInstalledOverThePluginsStaysWithThePluginsBeneathIt)
 {
     XErrors::Handler host (XErrors::Handler::Kind::recording);
     auto instance = std::make_unique<Instance>();
-    XErrors::Handler later (XErrors::Handler::Kind::ignoring);
+    XErrors::Handler later (XErrors::Handler::Kind::passingOn);
 
     instance.reset();
+    EXPECT_TRUE (later.isCurrent());
+
+    // Errors still pass through the plug-in's on their way to the host's, also once a new
+    // instance has opened an editor: installed again above the later one, it would be
+    // given its own errors back without end.
+    {
+        SCOPED_TRACE ("after the last instance");
+        expectOnlyTheHostsErrorsReachIt (host);
+    }
+    {
+        SCOPED_TRACE ("with a new instance's editor open");
+        const Watchdog watchdog ("an error passed between two handlers", 60);
+        Instance again;
+        expectOnlyTheHostsErrorsReachIt (host);
+        EXPECT_TRUE (later.isCurrent());
+    }
 
     EXPECT_TRUE (later.isCurrent());
 }

@@ -16,6 +16,13 @@ namespace XErrors
             return 0;
         }
 
+        XErrorHandler passedOnTo = nullptr;
+
+        int passOn (::Display* display, XErrorEvent* event)
+        {
+            return passedOnTo != nullptr ? passedOnTo (display, event) : 0;
+        }
+
         int ignore (::Display*, XErrorEvent*) { return 0; }
 
         juce::X11Symbols& x11()
@@ -45,13 +52,18 @@ namespace XErrors
 
     Handler::Handler (Kind kind)
     {
-        XErrorHandler handler = kind == Kind::recording ? record : ignore;
+        const XErrorHandler handler = kind == Kind::recording ? record : passOn;
 
         if (kind == Kind::recording)
             recorded.clear();
 
+        const auto previous = x11().xSetErrorHandler (handler);
+
+        if (kind == Kind::passingOn)
+            passedOnTo = previous;
+
         function = reinterpret_cast<AnyFunction> (handler);
-        before = reinterpret_cast<AnyFunction> (x11().xSetErrorHandler (handler));
+        before = reinterpret_cast<AnyFunction> (previous);
     }
 
     Handler::~Handler()

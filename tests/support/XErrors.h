@@ -30,8 +30,9 @@ namespace XErrors
                 the process. One at a time. */
             recording,
 
-            /** Another library's, installed over the plug-in's. */
-            ignoring
+            /** Another library's, installed over the plug-in's, that passes every error
+                on to the handler before it. One at a time. */
+            passingOn
         };
 
         explicit Handler (Kind);
