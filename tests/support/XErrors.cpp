@@ -84,6 +84,11 @@ namespace XErrors
         return recorded;
     }
 
+    void ignoreAll()
+    {
+        x11().xSetErrorHandler (ignore);
+    }
+
     const void* juceConnection()
     {
         return juce::XWindowSystem::getInstance()->getDisplay();

@@ -53,6 +53,14 @@ namespace XErrors
         AnyFunction function = nullptr, before = nullptr;
     };
 
+    /** Installs a handler that ignores every error, for the whole test process. A bare X
+        server without a window manager lacks atoms such as WM_PROTOCOLS that JUCE sets on
+        a new window, and outside stand-alone applications JUCE leaves X errors to
+        whatever handler there is. The tests put windows on the screen without a plug-in
+        instance (dialogs, a host's own windows), on whose errors X's default handler
+        would end the process; the plug-in keeps its own, which Handler checks. */
+    void ignoreAll();
+
     /** JUCE's own connection to the X server. */
     const void* juceConnection();
 
