@@ -61,7 +61,17 @@ KrelmoxAudioProcessor::KrelmoxAudioProcessor()
     windowSize = 555;
 }
 
-KrelmoxAudioProcessor::~KrelmoxAudioProcessor() = default;
+KrelmoxAudioProcessor::~KrelmoxAudioProcessor()
+{
+    // A host may let go of the processor on a thread of its own; X's handlers change on
+    // the message thread only.
+    if (xErrorFilter.has_value() && juce::MessageManager::getInstanceWithoutCreating() != nullptr
+        && ! juce::MessageManager::existsAndIsLockedByCurrentThread())
+    {
+        const juce::MessageManagerLock lock;
+        xErrorFilter.reset();
+    }
+}
 
 juce::AudioProcessorValueTreeState::ParameterLayout KrelmoxAudioProcessor::createParameterLayout()
 {

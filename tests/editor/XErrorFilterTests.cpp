@@ -7,6 +7,10 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
+#include <thread>
+
 using namespace EditorTestKit;
 
 namespace
@@ -84,6 +88,24 @@ TEST (XErrorFilter, WhileAnInstanceHasHadAnEditorOnlyTheHostsOwnErrorsReachItsHa
     XErrors::causeBadWindowOnJuceConnection();
     ASSERT_EQ (host.errors().size(), seenBefore + 1);
     EXPECT_TRUE (isQueryOfDestroyedWindow (host.errors().back(), XErrors::juceConnection()));
+}
+
+TEST (XErrorFilter, AnInstanceLetGoOnAHostThreadRemovesTheFilterOnTheMessageThread)
+{
+    XErrors::Handler host (XErrors::Handler::Kind::recording);
+    auto instance = std::make_unique<Instance>();
+    closeEditor (instance->processor, instance->editor);
+
+    std::atomic<bool> gone { false };
+    std::thread hostThread ([&] { instance.reset(); gone = true; });
+
+    // The message thread is busy: the instance waits for it.
+    std::this_thread::sleep_for (std::chrono::milliseconds (200));
+    EXPECT_FALSE (gone.load());
+
+    EXPECT_TRUE (MessagePump::runUntil ([&] { return gone.load(); }));
+    hostThread.join();
+    EXPECT_TRUE (host.isCurrent());
 }
 
 TEST (XErrorFilter, AHandlerInstalledOverThePluginsStaysWithThePluginsBeneathIt)
