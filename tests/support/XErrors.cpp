@@ -4,6 +4,8 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <dlfcn.h>
+
 namespace XErrors
 {
     namespace
@@ -86,6 +88,9 @@ namespace XErrors
 
     void ignoreAll()
     {
+        // JUCE unloads X's library when its window system goes at exit, and what X keeps
+        // in its own globals would then be reported as leaked: it stays loaded.
+        dlopen ("libX11.so.6", RTLD_LAZY | RTLD_NODELETE);
         x11().xSetErrorHandler (ignore);
     }
 
