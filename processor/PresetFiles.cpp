@@ -26,6 +26,8 @@ namespace
        #endif
     }
 
+   #if ! JUCE_WINDOWS
+    // Only the POSIX listing sees names as raw bytes.
     bool isValidUtf8 (const char* text)
     {
         for (auto* s = reinterpret_cast<const unsigned char*> (text); *s != 0;)
@@ -57,6 +59,7 @@ namespace
 
         return true;
     }
+   #endif
 
     struct FolderEntry
     {

@@ -15,8 +15,9 @@ ZORVANE_PACKAGES=(
 ZORVANE_CLANG_PACKAGES=(clang libclang-rt-14-dev)
 
 # scripts/check-windows.sh compiles the plug-in for Windows with Debian's MinGW-w64
-# cross compiler; nothing else needs it.
-ZORVANE_WINDOWS_CHECK_PACKAGES=(gcc-mingw-w64-x86-64-posix g++-mingw-w64-x86-64-posix ninja-build)
+# cross compiler, and reads which sources to compile from CMake's JSON reply with jq;
+# nothing else needs them.
+ZORVANE_WINDOWS_CHECK_PACKAGES=(gcc-mingw-w64-x86-64-posix g++-mingw-w64-x86-64-posix ninja-build jq)
 
 zorvane_install_packages()
 {
