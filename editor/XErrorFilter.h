@@ -9,18 +9,30 @@
     are ignored, as JUCE does in its applications, and every other error goes on to the
     handler that was in place before.
 
-    Share one installation through juce::SharedResourcePointer, and create and destroy it on
-    the message thread (or with the message manager locked). It removes itself only while
-    it is still the current handler: one installed after it stays, and so does the filter
-    beneath it, which a new installation then leaves where it is.
+    Hosts juggle handlers around their calls into a plug-in, so the filter is put back on
+    top whenever an editor is made. An error passed on that comes back into the filter
+    (from a handler installed above an earlier installation of it) goes one installation
+    further down, never round again. Once the filter has been in X's chain, its module
+    stays loaded for the rest of the process: a handler can still lead to it after the
+    last instance, and the host may then close the module.
+
+    Share one object through juce::SharedResourcePointer, and create, use and destroy it
+    on the message thread (or with the message manager locked). When it goes, it takes
+    itself out only while it is the current handler; beneath a handler installed after
+    it, it stays and passes everything on.
 
     Does nothing outside Linux and BSD, and where JUCE has no X connection.
 */
 class XErrorFilter
 {
 public:
-    XErrorFilter();
+    XErrorFilter() = default;
     ~XErrorFilter();
+
+    /** Makes the filter X's current handler, installing it on top again where something
+        else has taken that place, and takes JUCE's connection as it is now. Called
+        whenever an editor is made. */
+    void putOnTop();
 
     XErrorFilter (const XErrorFilter&) = delete;
     XErrorFilter& operator= (const XErrorFilter&) = delete;

@@ -63,6 +63,7 @@ KrelmoxAudioProcessor::KrelmoxAudioProcessor()
 
 KrelmoxAudioProcessor::~KrelmoxAudioProcessor()
 {
+   #if JUCE_LINUX || JUCE_BSD
     // A host may let go of the processor on a thread of its own; X's handlers change on
     // the message thread only.
     if (xErrorFilter.has_value() && juce::MessageManager::getInstanceWithoutCreating() != nullptr
@@ -71,6 +72,7 @@ KrelmoxAudioProcessor::~KrelmoxAudioProcessor()
         const juce::MessageManagerLock lock;
         xErrorFilter.reset();
     }
+   #endif
 }
 
 juce::AudioProcessorValueTreeState::ParameterLayout KrelmoxAudioProcessor::createParameterLayout()
@@ -481,8 +483,11 @@ bool KrelmoxAudioProcessor::isMidiEffect() const { return false; }
 
 juce::AudioProcessorEditor* KrelmoxAudioProcessor::createEditor()
 {
+    // Hosts may have put a handler of their own in the filter's place since the last one.
     if (! xErrorFilter.has_value())
         xErrorFilter.emplace();
+
+    (*xErrorFilter)->putOnTop();
 
     return new KrelmoxAudioProcessorEditor (*this, apvts);
 }

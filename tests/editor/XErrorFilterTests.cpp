@@ -9,22 +9,44 @@
 
 #include <atomic>
 #include <chrono>
+#include <optional>
+#include <string>
 #include <thread>
+#include <vector>
 
 using namespace EditorTestKit;
 
 namespace
 {
+    /** A processor with its editor on screen. A host may make the editor inside a trap:
+        a handler of its own that it puts back once the call has returned. */
     struct Instance
     {
-        Instance()
+        enum Made { directly, insideATrap };
+
+        explicit Instance (Made made = directly) { open (made); }
+        ~Instance() { close(); }
+
+        void open (Made made = directly)
         {
-            editor = openEditor (processor);
+            {
+                std::optional<XErrors::Handler> trap;
+
+                if (made == insideATrap)
+                    trap.emplace (XErrors::Handler::Kind::trap);
+
+                editor = openEditor (processor);
+            }
+
             editor->addToDesktop (0);
             editor->setVisible (true);
         }
 
-        ~Instance() { closeEditor (processor, editor); }
+        void close()
+        {
+            if (editor != nullptr)
+                closeEditor (processor, editor);
+        }
 
         KrelmoxAudioProcessor processor;
         std::unique_ptr<juce::AudioProcessorEditor> editor;
@@ -48,6 +70,21 @@ namespace
         const auto* hostConnection = XErrors::causeBadWindowOnAnotherConnection();
         ASSERT_NE (hostConnection, nullptr);
         ASSERT_EQ (host.errors().size(), seenAfterPlugin + 1) << "an error on the host's connection did not reach its handler";
+        EXPECT_TRUE (isQueryOfDestroyedWindow (host.errors().back(), hostConnection));
+    }
+
+    /** Whether the host's handler is given an error on JUCE's connection and one on its
+        own, each once: what it gets once no instance is left. */
+    void expectEveryErrorReachesIt (const XErrors::Handler& host)
+    {
+        const auto seenBefore = host.errors().size();
+        XErrors::causeBadWindowOnJuceConnection();
+        ASSERT_EQ (host.errors().size(), seenBefore + 1) << "an error on the plug-in's connection did not reach the host once";
+        EXPECT_TRUE (isQueryOfDestroyedWindow (host.errors().back(), XErrors::juceConnection()));
+
+        const auto* hostConnection = XErrors::causeBadWindowOnAnotherConnection();
+        ASSERT_NE (hostConnection, nullptr);
+        ASSERT_EQ (host.errors().size(), seenBefore + 2) << "an error on the host's connection did not reach its handler once";
         EXPECT_TRUE (isQueryOfDestroyedWindow (host.errors().back(), hostConnection));
     }
 }
@@ -83,11 +120,7 @@ TEST (XErrorFilter, WhileAnInstanceHasHadAnEditorOnlyTheHostsOwnErrorsReachItsHa
 
     second.reset();
     EXPECT_TRUE (host.isCurrent());
-
-    const auto seenBefore = host.errors().size();
-    XErrors::causeBadWindowOnJuceConnection();
-    ASSERT_EQ (host.errors().size(), seenBefore + 1);
-    EXPECT_TRUE (isQueryOfDestroyedWindow (host.errors().back(), XErrors::juceConnection()));
+    expectEveryErrorReachesIt (host);
 }
 
 TEST (XErrorFilter, AnInstanceLetGoOnAHostThreadRemovesTheFilterOnTheMessageThread)
@@ -108,29 +141,77 @@ TEST (XErrorFilter, AnInstanceLetGoOnAHostThreadRemovesTheFilterOnTheMessageThre
     EXPECT_TRUE (host.isCurrent());
 }
 
-TEST (XErrorFilter, AHandlerInstalledOverThePluginsStaysWithThePluginsBeneathIt)
+TEST (XErrorFilter, WhateverHandlersAHostInstallsAndPutsBackTheHostGetsEachOfItsErrorsOnceAndNoneOfThePlugins)
 {
-    XErrors::Handler host (XErrors::Handler::Kind::recording);
-    auto instance = std::make_unique<Instance>();
-    XErrors::Handler later (XErrors::Handler::Kind::passingOn);
-
-    instance.reset();
-    EXPECT_TRUE (later.isCurrent());
-
-    // Errors still pass through the plug-in's on their way to the host's, also once a new
-    // instance has opened an editor: installed again above the later one, it would be
-    // given its own errors back without end.
+    enum Step
     {
-        SCOPED_TRACE ("after the last instance");
-        expectOnlyTheHostsErrorsReachIt (host);
-    }
-    {
-        SCOPED_TRACE ("with a new instance's editor open");
-        const Watchdog watchdog ("an error passed between two handlers", 60);
-        Instance again;
-        expectOnlyTheHostsErrorsReachIt (host);
-        EXPECT_TRUE (later.isCurrent());
-    }
+        openEditor,
+        openEditorInsideATrap,  // a handler of the host's around the call, put back after it
+        closeEditor,
+        installPassingOn,       // a later library's, passing every error on to the plug-in's
+        putBackPassingOn,       // which then puts back the handler it found
+        destroyInstance
+    };
 
-    EXPECT_TRUE (later.isCurrent());
+    struct Case
+    {
+        const char* what;
+        std::vector<Step> steps;
+        bool pluginsErrorsKept;
+    };
+
+    const Case cases[] = {
+        { "a handler put back around the first editor, then a new editor of the same instance",
+          { openEditorInsideATrap, closeEditor, openEditor }, true },
+        { "a later handler that passes errors on, then a new editor",
+          { openEditor, installPassingOn, closeEditor, openEditor }, true },
+        { "a later handler that passes errors on, then a new editor, then the later handler put back",
+          { openEditor, installPassingOn, closeEditor, openEditor, putBackPassingOn }, true },
+        { "the last instance destroyed beneath a later handler, then a new instance's editor",
+          { openEditor, installPassingOn, destroyInstance, openEditor }, true },
+        { "the last instance destroyed while a later handler is current, which then puts back what it found",
+          { openEditor, installPassingOn, destroyInstance, putBackPassingOn }, false },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        const Watchdog watchdog (std::string ("an error went round between handlers: ") + c.what, 60);
+
+        XErrors::Handler host (XErrors::Handler::Kind::recording);
+        std::optional<XErrors::Handler> later;
+        std::unique_ptr<Instance> instance;
+
+        for (const auto step : c.steps)
+        {
+            switch (step)
+            {
+                case openEditor:
+                case openEditorInsideATrap:
+                {
+                    const auto made = step == openEditor ? Instance::directly : Instance::insideATrap;
+
+                    if (instance == nullptr)
+                        instance = std::make_unique<Instance> (made);
+                    else
+                        instance->open (made);
+
+                    break;
+                }
+
+                case closeEditor:       instance->close(); break;
+                case installPassingOn:  later.emplace (XErrors::Handler::Kind::passingOn); break;
+                case putBackPassingOn:  later.reset(); break;
+                case destroyInstance:
+                    instance.reset();
+                    EXPECT_TRUE (! later.has_value() || later->isCurrent()) << "the plug-in took out a handler installed after it";
+                    break;
+            }
+        }
+
+        if (c.pluginsErrorsKept)
+            expectOnlyTheHostsErrorsReachIt (host);
+        else
+            expectEveryErrorReachesIt (host);
+    }
 }

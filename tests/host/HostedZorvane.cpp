@@ -42,6 +42,13 @@ juce::File HostedZorvane::bundle()
     return juce::File (ZORVANE_VST3_PATH);
 }
 
+juce::String HostedZorvane::library()
+{
+    const auto libraries = bundle().getChildFile ("Contents").findChildFiles (juce::File::findFiles, true, "*.so");
+    EXPECT_EQ (libraries.size(), 1) << "shared libraries in " << bundle().getFullPathName();
+    return libraries.isEmpty() ? juce::String() : libraries.getFirst().getFullPathName();
+}
+
 std::unique_ptr<juce::AudioPluginInstance> HostedZorvane::createInstance (double sampleRate, int blockSize)
 {
     if (descriptions.isEmpty())

@@ -13,6 +13,9 @@ public:
 
     static juce::File bundle();
 
+    /** The shared library in the bundle that a host on this machine loads. */
+    static juce::String library();
+
     /** What a host's plug-in scan lists for the bundle. */
     const juce::PluginDescription& description() const { return *descriptions.getFirst(); }
     int numDescriptions() const { return descriptions.size(); }

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <dlfcn.h>
+
 namespace
 {
     /** What the host's handler was given of connections other than the host's own. */
@@ -19,6 +21,18 @@ namespace
                 others.push_back (error);
 
         return others;
+    }
+
+    /** Whether the process has the shared library loaded, without loading it. */
+    bool isLoaded (const juce::String& path)
+    {
+        auto* handle = dlopen (path.toRawUTF8(), RTLD_LAZY | RTLD_NOLOAD);
+
+        if (handle == nullptr)
+            return false;
+
+        dlclose (handle);
+        return true;
     }
 }
 
@@ -55,4 +69,37 @@ TEST (HostXErrors, OpeningAndClosingEditorsGivesTheHostsHandlerNoErrorOfThePlugi
 
     EXPECT_TRUE (errorsOfOthers (host).empty()) << errorsOfOthers (host).size() << " errors";
     EXPECT_TRUE (host.isCurrent());
+}
+
+TEST (HostXErrors, AModuleClosedWhileAHandlerStillLeadsToThePluginsStaysLoaded)
+{
+    HostedZorvane zorvane;
+    XErrors::Handler host (XErrors::Handler::Kind::recording);
+
+    {
+        auto plugin = zorvane.createInstance();
+        auto editor = HostedZorvane::openEditor (*plugin);
+        XErrors::Handler later (XErrors::Handler::Kind::passingOn);
+        editor.reset();
+        plugin.reset();
+        // Puts back what it found: the plug-in's handler, in the module.
+    }
+
+    const auto library = HostedZorvane::library();
+    ASSERT_TRUE (isLoaded (library));
+
+    // The host closes the module after its last instance: every reference to it goes.
+    auto* handle = dlopen (library.toRawUTF8(), RTLD_LAZY | RTLD_NOLOAD);
+    ASSERT_NE (handle, nullptr);
+
+    for (int i = 0; i < 16 && isLoaded (library); ++i)
+        dlclose (handle);
+
+    ASSERT_TRUE (isLoaded (library)) << "the module was unloaded while X could still call into it";
+
+    const auto seenBefore = host.errors().size();
+    const auto* hostConnection = XErrors::causeBadWindowOnAnotherConnection();
+    ASSERT_NE (hostConnection, nullptr);
+    ASSERT_EQ (host.errors().size(), seenBefore + 1);
+    EXPECT_EQ (host.errors().back().connection, hostConnection);
 }

@@ -54,7 +54,9 @@ namespace XErrors
 
     Handler::Handler (Kind kind)
     {
-        const XErrorHandler handler = kind == Kind::recording ? record : passOn;
+        const XErrorHandler handler = kind == Kind::recording ? record
+                                    : kind == Kind::passingOn ? passOn
+                                                              : ignore;
 
         if (kind == Kind::recording)
             recorded.clear();

@@ -32,7 +32,11 @@ namespace XErrors
 
             /** Another library's, installed over the plug-in's, that passes every error
                 on to the handler before it. One at a time. */
-            passingOn
+            passingOn,
+
+            /** A host's own around a call into the plug-in, put back once the call has
+                returned, as GTK's error trap is: it ignores what it is given. */
+            trap
         };
 
         explicit Handler (Kind);
