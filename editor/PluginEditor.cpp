@@ -34,8 +34,7 @@ namespace
         if (box == nullptr)
             return;
 
-        // A marked name steps from the item it was modified from.
-        box->setText (box->getText().removeCharacters ("*"), juce::dontSendNotification);
+        box->setText (presets.menuItemNameFor (box->getText()), juce::dontSendNotification);
         const auto id = box->getSelectedId();
 
         if (step < 0 ? id < 2 : id >= box->getNumItems())

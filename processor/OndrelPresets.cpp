@@ -591,6 +591,16 @@ void OndrelPresets::markPresetNameAsModified()
     }
 }
 
+juce::String OndrelPresets::menuItemNameFor (const juce::String& shownName) const
+{
+    if (nameShownAsMark != shownName)
+        return shownName;
+
+    return PresetFiles::isMark (shownName) && shownName != PresetFiles::deletedName
+               ? shownName.dropLastCharacters (juce::String (PresetFiles::modifiedMark).length())
+               : juce::String();
+}
+
 void OndrelPresets::showPresetNameInBox()
 {
     if (presetBox == nullptr)

@@ -59,6 +59,12 @@ public:
         (a modified or deleted preset), whatever files there are. */
     void deletePreset (juce::Component* parent);
 
+    /** The menu item that a name shown in the box stands for: a name this plug-in has
+        marked as modified stands for the preset it was modified from, its other marks
+        (a deleted preset, no name) for none, and any other name for itself, whatever
+        stars it holds. */
+    juce::String menuItemNameFor (const juce::String& shownName) const;
+
     /** Rebuilds the combo box menu: the factory part, then the "User" submenu. */
     void populatePresets();
     void addUserFilesToMenu (juce::File folder);

@@ -348,40 +348,70 @@ TEST_F (PresetBar, IconsAreGreyAtRestAndBlueUnderThePressingMouse)
 //==============================================================================
 TEST_F (PresetBar, LastAndNextStepThroughTheMenuFromTheNamesItem)
 {
+    // How the name came to be shown: as a preset's own name, marked by an edit, or as a
+    // project kept it.
+    enum Shown { asGiven, afterAnEdit, fromAProject };
+
     struct Case
     {
-        const char* start;
+        const char* name;
+        Shown shown;
         const char* button;
         juce::StringArray userPresets;
         std::vector<Load> loads;
     };
 
     const Case cases[] = {
-        { "Init", "Last", {}, {} },
-        { "Init", "Next", {}, { { "10-bit Commandments", false } } },
-        { "Vintage Sampler Eggulator", "Next", {}, {} },
-        { "Vintage Sampler Eggulator", "Next", { "Warm" }, { { "Warm", true } } },
-        { "Warm", "Next", { "Warm" }, {} },
-        { "Warm", "Last", { "Warm" }, { { "Vintage Sampler Eggulator", false } } },
-        { "Warm", "Next", { "Warm", "Drums/Kick" }, { { "Kick", true } } },
-        { "Cyber Hop*", "Next", {}, { { "Eggsorcism", false } } },
-        { "Cyber Hop*", "Last", {}, { { "Crisp Haremonics", false } } },
-        { "C*yber Hop*", "Next", {}, { { "Eggsorcism", false } } }, // every star goes
-        { "*deleted*", "Next", {}, { { "Init", false } } },
-        { "*deleted*", "Last", {}, {} },
-        { "Not in the menu", "Next", {}, { { "Init", false } } },
-        { "Init", "Next", { "Init" }, { { "10-bit Commandments", false } } }, // from the first "Init"
+        { "Init", asGiven, "Last", {}, {} },
+        { "Init", asGiven, "Next", {}, { { "10-bit Commandments", false } } },
+        { "Vintage Sampler Eggulator", asGiven, "Next", {}, {} },
+        { "Vintage Sampler Eggulator", asGiven, "Next", { "Warm" }, { { "Warm", true } } },
+        { "Warm", asGiven, "Next", { "Warm" }, {} },
+        { "Warm", asGiven, "Last", { "Warm" }, { { "Vintage Sampler Eggulator", false } } },
+        { "Warm", asGiven, "Next", { "Warm", "Drums/Kick" }, { { "Kick", true } } },
+        { "Cyber Hop", afterAnEdit, "Next", {}, { { "Eggsorcism", false } } },
+        { "Cyber Hop", afterAnEdit, "Last", {}, { { "Crisp Haremonics", false } } },
+        { "Cyber Hop*", fromAProject, "Next", {}, { { "Eggsorcism", false } } },
+        // A star that the plug-in did not add is part of the name.
+        { "Star*Dust", asGiven, "Last", { "Star*Dust", "Warm" }, { { "Vintage Sampler Eggulator", false } } },
+        { "Star*Dust", asGiven, "Next", { "Star*Dust", "Warm" }, { { "Warm", true } } },
+        { "Star*Dust", afterAnEdit, "Last", { "Star*Dust", "Warm" }, { { "Vintage Sampler Eggulator", false } } },
+        { "Star*Dust", afterAnEdit, "Next", { "Star*Dust", "Warm" }, { { "Warm", true } } },
+        { "Warm*", asGiven, "Last", { "Warm", "Warm*" }, { { "Vintage Sampler Eggulator", false } } },
+        { "Warm*", asGiven, "Next", { "Warm", "Warm*" }, { { "Warm", true } } },
+        { "*deleted*", asGiven, "Next", {}, { { "Init", false } } },
+        { "*deleted*", asGiven, "Last", {}, {} },
+        { "*deleted*", fromAProject, "Next", { "*deleted" }, { { "Init", false } } },
+        { "*deleted*", fromAProject, "Last", { "*deleted" }, {} },
+        { "Not in the menu", asGiven, "Next", {}, { { "Init", false } } },
+        { "Init", asGiven, "Next", { "Init" }, { { "10-bit Commandments", false } } }, // from the first "Init"
     };
 
     for (const auto& c : cases)
     {
-        SCOPED_TRACE (juce::String (c.button) + " from " + c.start + " with " + c.userPresets.joinIntoString (","));
+        const juce::String shownName = c.name + juce::String (c.shown == afterAnEdit ? "*" : "");
+        SCOPED_TRACE (juce::String (c.button) + " from " + shownName + " with " + c.userPresets.joinIntoString (","));
         writeUserPresets (c.userPresets);
 
         Bar bar;
         setOddValues (bar.processor);
-        bar.processor.presetName = c.start;
-        ASSERT_TRUE (MessagePump::runUntil ([&] { return bar.box().getText() == c.start; }));
+        bar.processor.presetName = c.name;
+
+        if (c.shown == afterAnEdit)
+        {
+            bar.processor.lastLoadMillis = 0;
+            auto* parameter = bar.processor.apvts.getParameter ("env");
+            parameter->setValueNotifyingHost (parameter->getValue() > 0.5f ? 0.25f : 0.75f);
+        }
+        else if (c.shown == fromAProject)
+        {
+            juce::MemoryBlock project;
+            bar.processor.getStateInformation (project);
+            bar.processor.setStateInformation (project.getData(), (int) project.getSize());
+        }
+
+        ASSERT_TRUE (MessagePump::runUntil ([&] { return bar.box().getText() == shownName; }));
+        const auto valuesShown = valuesOf (bar.processor);
         bar.processor.loads.clear();
 
         bar.click (c.button);
@@ -391,8 +421,8 @@ TEST_F (PresetBar, LastAndNextStepThroughTheMenuFromTheNamesItem)
 
         if (c.loads.empty())
         {
-            EXPECT_EQ (bar.processor.presetName.toString(), c.start);
-            EXPECT_EQ (valuesOf (bar.processor), oddValues);
+            EXPECT_EQ (bar.processor.presetName.toString(), shownName);
+            EXPECT_EQ (valuesOf (bar.processor), valuesShown);
         }
         else
         {
@@ -405,7 +435,7 @@ TEST_F (PresetBar, LastAndNextStepThroughTheMenuFromTheNamesItem)
             }
             else
             {
-                EXPECT_NE (valuesOf (bar.processor), oddValues);
+                EXPECT_NE (valuesOf (bar.processor), valuesShown);
             }
         }
     }
