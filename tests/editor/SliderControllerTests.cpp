@@ -45,7 +45,7 @@ namespace
         juce::SharedResourcePointer<UserInterface> userInterface;
         SliderController control;
 
-        BoundControl (const char* name, const char* suffix, const char* id)
+        BoundControl (const juce::String& name, const char* suffix, const char* id)
         {
             juce::LookAndFeel::setDefaultLookAndFeel (&userInterface.get());
             control.setParameter (name, suffix, id, processor.apvts, 0, ModulatorSlider::Direction::upward, {});
@@ -83,7 +83,9 @@ TEST (SliderController, ValueTextsCarryTheSuffixWithoutASpace)
 {
     struct Case
     {
-        const char *name, *suffix, *id, *text;
+        juce::String name;
+        const char *suffix, *id;
+        juce::String text;
         double minimum, maximum;
     };
 
@@ -220,7 +222,7 @@ TEST_F (ValueBox, TypedValuesSetTheParameter)
         const char* typed;
         int key;
         float parameter;
-        const char* shown;
+        juce::String shown;
     };
 
     const Case cases[] = {

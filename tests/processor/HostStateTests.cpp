@@ -98,7 +98,7 @@ TEST_F (HostStateRestore, RoundTripIntoANewInstance)
 {
     struct Case
     {
-        const char* name;
+        juce::String name;
         bool firstLoad;
     };
 
@@ -161,7 +161,7 @@ TEST_F (HostStateRestore, WhatEachBlockRestores)
         const char* what;
         juce::String text;
         bool changesParameters;
-        const char* name;
+        juce::String name;
         bool firstLoad;
     };
 

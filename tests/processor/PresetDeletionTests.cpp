@@ -180,7 +180,7 @@ TEST_F (PresetDeletion, TheDialogDeletesTheFileItAskedAboutAndNamesOnlyThatPrese
     {
         const char* what;
         std::function<void (TickCountingProcessor&)> loadMeanwhile;
-        const char* nameAfter;
+        juce::String nameAfter;
         int programAfter;
     };
 
@@ -244,7 +244,7 @@ TEST_F (PresetDeletion, AMarkShownForNoPresetDeletesNothingWhateverFilesBearItsN
     {
         const char* what;
         std::function<void (Deletion&)> show;
-        const char* shown;
+        juce::String shown;
     };
 
     const auto restore = [] (const char* attributes)

@@ -170,7 +170,7 @@ TEST_F (UserPresetLoad, RootTagDecidesIgnoringCase)
 {
     struct Case
     {
-        const char* name;
+        juce::String name;
         juce::String text;
         bool loads;
     };

@@ -88,7 +88,7 @@ TEST_F (PresetNameMark, EditOnTheMessageThreadMarksAtOnceAndOnlyOnce)
 TEST_F (PresetNameMark, ANameGainsTheMarkUnlessItEndsInOne)
 {
     // A star elsewhere is part of a preset's name, which a save keeps.
-    const std::pair<const char*, const char*> cases[] = {
+    const std::pair<const char*, juce::String> cases[] = {
         { "*deleted*", "*deleted*" },
         { "Warm*", "Warm*" },
         { "Star*Dust", "Star*Dust*" },
@@ -117,7 +117,7 @@ TEST_F (PresetNameMark, EditsSoonAfterALoadOrConstructionLeaveTheNameAlone)
     struct Case
     {
         juce::int64 millisecondsSinceLoad;
-        const char* expectedName;
+        juce::String expectedName;
     };
 
     const Case cases[] = {
@@ -202,7 +202,7 @@ TEST_F (PresetNameAcrossThreads, LoadSaveAndRestoreDiscardAPendingMark)
     {
         const char* name;
         std::function<void (KrelmoxAudioProcessor&)> action;
-        const char* expectedName;
+        juce::String expectedName;
     };
 
     const Case cases[] = {

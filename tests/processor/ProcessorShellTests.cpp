@@ -12,8 +12,8 @@ TEST (ProcessorShell, ParametersInOrderWithTheirRangesAndDefaults)
 {
     struct Expected
     {
-        const char* id;
-        const char* name;
+        juce::String id;
+        juce::String name;
         float minimum, maximum, interval, skew, defaultValue;
     };
 
@@ -167,7 +167,7 @@ TEST (ProcessorShell, HostTextsUseTheParameterInterval)
     {
         const char* id;
         float value;
-        const char* text;
+        juce::String text;
     };
 
     const Case cases[] = {
@@ -256,7 +256,7 @@ TEST (ProcessorSettings, ExistingValuesAreKept)
     struct Case
     {
         const char* existingKey;
-        const char* existingValue;
+        juce::String existingValue;
     };
 
     const Case cases[] = {
