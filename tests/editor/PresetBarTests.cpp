@@ -472,17 +472,50 @@ TEST_F (PresetBar, SteppingWalksTheWholeMenuAndStopsAtBothEnds)
 
 TEST_F (PresetBar, AStepThatLoadsNothingShowsTheBareTextUntilTheNextTick)
 {
-    Bar bar ("*deleted*");
+    struct Case
+    {
+        const char* what;
+        std::function<void (Bar&)> show;
+        juce::String shown, bare;
+    };
 
-    // The tick is held back until the bare text has been seen, so a slow machine cannot
-    // let it slip in first.
-    bar.processor.stopTimer();
-    bar.button ("Last").triggerClick();
-    EXPECT_TRUE (MessagePump::runUntil ([&] { return bar.box().getText() == "deleted"; }));
+    const Case cases[] = {
+        { "an edit",
+          [] (Bar& bar)
+          {
+              bar.processor.lastLoadMillis = 0;
+              setOddValues (bar.processor);
+          },
+          "Init*", "Init" },
+        // The deleted mark stands for no item at all, whatever files there are.
+        { "a project kept the deleted mark",
+          [] (Bar& bar)
+          {
+              bar.processor.presetName = "*deleted*";
+              juce::MemoryBlock project;
+              bar.processor.getStateInformation (project);
+              bar.processor.setStateInformation (project.getData(), (int) project.getSize());
+          },
+          "*deleted*", "" },
+    };
 
-    bar.processor.startTimer (100);
-    EXPECT_TRUE (MessagePump::runUntil ([&] { return bar.box().getText() == "*deleted*"; }));
-    EXPECT_TRUE (bar.processor.loads.empty());
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        Bar bar;
+        c.show (bar);
+        ASSERT_TRUE (MessagePump::runUntil ([&] { return bar.box().getText() == c.shown; }));
+
+        // The tick is held back until the bare text has been seen, so a slow machine
+        // cannot let it slip in first.
+        bar.processor.stopTimer();
+        bar.button ("Last").triggerClick();
+        EXPECT_TRUE (MessagePump::runUntil ([&] { return bar.box().getText() == c.bare; }));
+
+        bar.processor.startTimer (100);
+        EXPECT_TRUE (MessagePump::runUntil ([&] { return bar.box().getText() == c.shown; }));
+        EXPECT_TRUE (bar.processor.loads.empty());
+    }
 }
 
 TEST_F (PresetBar, PickingFromTheMenuLoadsTheEntryOnce)
