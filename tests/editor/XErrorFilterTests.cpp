@@ -58,35 +58,32 @@ namespace
             && error.request == XErrors::queryTreeRequest;
     }
 
-    /** Whether the host's handler is given an error on its own connection, and nothing
-        of one on JUCE's. */
-    void expectOnlyTheHostsErrorsReachIt (const XErrors::Handler& host)
+    /** Whether the host's handler is given an error on its own connection once, and one
+        on JUCE's connection once where the plug-in's errors are to reach it too (once no
+        instance is left) and never otherwise. */
+    void expectTheHostsHandlerGets (const XErrors::Handler& host, bool pluginsErrorsToo)
     {
         const auto seenBefore = host.errors().size();
         XErrors::causeBadWindowOnJuceConnection();
-        EXPECT_EQ (host.errors().size(), seenBefore) << "an error on the plug-in's connection reached the host";
+
+        if (pluginsErrorsToo)
+        {
+            ASSERT_EQ (host.errors().size(), seenBefore + 1) << "an error on the plug-in's connection did not reach the host once";
+            EXPECT_TRUE (isQueryOfDestroyedWindow (host.errors().back(), XErrors::juceConnection()));
+        }
+        else
+        {
+            EXPECT_EQ (host.errors().size(), seenBefore) << "an error on the plug-in's connection reached the host";
+        }
 
         const auto seenAfterPlugin = host.errors().size();
         const auto* hostConnection = XErrors::causeBadWindowOnAnotherConnection();
         ASSERT_NE (hostConnection, nullptr);
-        ASSERT_EQ (host.errors().size(), seenAfterPlugin + 1) << "an error on the host's connection did not reach its handler";
+        ASSERT_EQ (host.errors().size(), seenAfterPlugin + 1) << "an error on the host's connection did not reach its handler once";
         EXPECT_TRUE (isQueryOfDestroyedWindow (host.errors().back(), hostConnection));
     }
 
-    /** Whether the host's handler is given an error on JUCE's connection and one on its
-        own, each once: what it gets once no instance is left. */
-    void expectEveryErrorReachesIt (const XErrors::Handler& host)
-    {
-        const auto seenBefore = host.errors().size();
-        XErrors::causeBadWindowOnJuceConnection();
-        ASSERT_EQ (host.errors().size(), seenBefore + 1) << "an error on the plug-in's connection did not reach the host once";
-        EXPECT_TRUE (isQueryOfDestroyedWindow (host.errors().back(), XErrors::juceConnection()));
-
-        const auto* hostConnection = XErrors::causeBadWindowOnAnotherConnection();
-        ASSERT_NE (hostConnection, nullptr);
-        ASSERT_EQ (host.errors().size(), seenBefore + 2) << "an error on the host's connection did not reach its handler once";
-        EXPECT_TRUE (isQueryOfDestroyedWindow (host.errors().back(), hostConnection));
-    }
+    void expectOnlyTheHostsErrorsReachIt (const XErrors::Handler& host) { expectTheHostsHandlerGets (host, false); }
 }
 
 TEST (XErrorFilter, WhileAnInstanceHasHadAnEditorOnlyTheHostsOwnErrorsReachItsHandler)
@@ -120,7 +117,7 @@ TEST (XErrorFilter, WhileAnInstanceHasHadAnEditorOnlyTheHostsOwnErrorsReachItsHa
 
     second.reset();
     EXPECT_TRUE (host.isCurrent());
-    expectEveryErrorReachesIt (host);
+    expectTheHostsHandlerGets (host, true);
 }
 
 TEST (XErrorFilter, AnInstanceLetGoOnAHostThreadRemovesTheFilterOnTheMessageThread)
@@ -209,9 +206,6 @@ TEST (XErrorFilter, WhateverHandlersAHostInstallsAndPutsBackTheHostGetsEachOfIts
             }
         }
 
-        if (c.pluginsErrorsKept)
-            expectOnlyTheHostsErrorsReachIt (host);
-        else
-            expectEveryErrorReachesIt (host);
+        expectTheHostsHandlerGets (host, ! c.pluginsErrorsKept);
     }
 }
