@@ -44,6 +44,15 @@ namespace
         std::vector<Load> loads;
     };
 
+    /** Saves the processor's state into a project and opens that again, as a host does:
+        the name comes back as it was shown, marks and all. */
+    void reopenAsAProject (KrelmoxAudioProcessor& processor)
+    {
+        juce::MemoryBlock project;
+        processor.getStateInformation (project);
+        processor.setStateInformation (project.getData(), (int) project.getSize());
+    }
+
     /** A processor with its editor open, as a host shows it. */
     struct Bar
     {
@@ -399,15 +408,13 @@ TEST_F (PresetBar, LastAndNextStepThroughTheMenuFromTheNamesItem)
 
         if (c.shown == afterAnEdit)
         {
-            bar.processor.lastLoadMillis = 0;
+            endGracePeriod (bar.processor);
             auto* parameter = bar.processor.apvts.getParameter ("env");
             parameter->setValueNotifyingHost (parameter->getValue() > 0.5f ? 0.25f : 0.75f);
         }
         else if (c.shown == fromAProject)
         {
-            juce::MemoryBlock project;
-            bar.processor.getStateInformation (project);
-            bar.processor.setStateInformation (project.getData(), (int) project.getSize());
+            reopenAsAProject (bar.processor);
         }
 
         ASSERT_TRUE (MessagePump::runUntil ([&] { return bar.box().getText() == shownName; }));
@@ -483,7 +490,7 @@ TEST_F (PresetBar, AStepThatLoadsNothingShowsTheBareTextUntilTheNextTick)
         { "an edit",
           [] (Bar& bar)
           {
-              bar.processor.lastLoadMillis = 0;
+              endGracePeriod (bar.processor);
               setOddValues (bar.processor);
           },
           "Init*", "Init" },
@@ -492,9 +499,7 @@ TEST_F (PresetBar, AStepThatLoadsNothingShowsTheBareTextUntilTheNextTick)
           [] (Bar& bar)
           {
               bar.processor.presetName = "*deleted*";
-              juce::MemoryBlock project;
-              bar.processor.getStateInformation (project);
-              bar.processor.setStateInformation (project.getData(), (int) project.getSize());
+              reopenAsAProject (bar.processor);
           },
           "*deleted*", "" },
     };
